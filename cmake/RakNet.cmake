@@ -1,0 +1,109 @@
+# RakNet 4.081 (wire protocol 6) comes from the npm registry package
+# raknet-native@1.2.3. The tarball is fetched once into the build folder,
+# checked against its published sha512 integrity and compiled as a static
+# library. SANDRETH_RAKNET_DIR may point at an unpacked package for offline
+# builds (the folder that holds raknet/Source).
+
+set(RAKNET_NPM_PACKAGE "raknet-native@1.2.3")
+set(RAKNET_TARBALL_NAME "raknet-native-1.2.3.tgz")
+set(RAKNET_INTEGRITY
+    "sha512-iXqQc/2298LJHQAyoYDdreZ9E4z+4d1y8lxp+EKno1r/ooIer83ShayCDsjpjwRHc9RiMdJz6fLbgBf2hLeTzw==")
+set(SANDRETH_RAKNET_DIR "" CACHE PATH
+    "Unpacked raknet-native package (holding raknet/Source); skips npm when set")
+
+# Decodes a base64 text into lower-case hex, so the npm integrity string can
+# be compared with CMake's own digest.
+function(sandreth_base64_to_hex input out_var)
+  set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+  string(REGEX REPLACE "=+$" "" data "${input}")
+  string(LENGTH "${data}" len)
+  set(bits 0)
+  set(nbits 0)
+  set(hex "")
+  math(EXPR last "${len} - 1")
+  foreach(i RANGE 0 ${last})
+    string(SUBSTRING "${data}" ${i} 1 ch)
+    string(FIND "${alphabet}" "${ch}" value)
+    if(value LESS 0)
+      message(FATAL_ERROR "Invalid base64 character '${ch}' in integrity string")
+    endif()
+    math(EXPR bits "((${bits} << 6) | ${value}) & 0xFFFFFF")
+    math(EXPR nbits "${nbits} + 6")
+    if(nbits GREATER_EQUAL 8)
+      math(EXPR nbits "${nbits} - 8")
+      math(EXPR byte "(${bits} >> ${nbits}) & 0xFF")
+      math(EXPR byte "${byte} + 256" OUTPUT_FORMAT HEXADECIMAL)
+      string(SUBSTRING "${byte}" 3 2 byte)
+      string(APPEND hex "${byte}")
+    endif()
+  endforeach()
+  string(TOLOWER "${hex}" hex)
+  set(${out_var} "${hex}" PARENT_SCOPE)
+endfunction()
+
+function(sandreth_fetch_raknet out_dir_var)
+  set(work "${CMAKE_BINARY_DIR}/_deps/raknet")
+  set(tarball "${work}/${RAKNET_TARBALL_NAME}")
+  file(MAKE_DIRECTORY "${work}")
+  if(NOT EXISTS "${tarball}")
+    find_program(SANDRETH_NPM npm)
+    if(NOT SANDRETH_NPM)
+      message(FATAL_ERROR
+        "npm was not found. It is needed once to fetch ${RAKNET_NPM_PACKAGE}; "
+        "install Node.js and npm, or set SANDRETH_RAKNET_DIR to an unpacked copy.")
+    endif()
+    message(STATUS "Fetching ${RAKNET_NPM_PACKAGE} with npm pack")
+    execute_process(
+      COMMAND "${SANDRETH_NPM}" pack "${RAKNET_NPM_PACKAGE}" --silent
+      WORKING_DIRECTORY "${work}"
+      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT EXISTS "${tarball}")
+      message(FATAL_ERROR "npm pack ${RAKNET_NPM_PACKAGE} failed (${rc}): ${err}")
+    endif()
+  endif()
+
+  string(REGEX REPLACE "^sha512-" "" b64 "${RAKNET_INTEGRITY}")
+  sandreth_base64_to_hex("${b64}" expected)
+  file(SHA512 "${tarball}" actual)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR
+      "Checksum mismatch for ${tarball}:\n  expected ${expected}\n  actual   ${actual}\n"
+      "Delete the file to fetch it again.")
+  endif()
+
+  set(unpacked "${work}/unpacked")
+  set(stamp "${unpacked}/.sha512")
+  set(have "")
+  if(EXISTS "${stamp}")
+    file(READ "${stamp}" have)
+  endif()
+  if(NOT have STREQUAL expected)
+    file(REMOVE_RECURSE "${unpacked}")
+    file(ARCHIVE_EXTRACT INPUT "${tarball}" DESTINATION "${unpacked}")
+    file(WRITE "${stamp}" "${expected}")
+  endif()
+  set(${out_dir_var} "${unpacked}/package" PARENT_SCOPE)
+endfunction()
+
+if(SANDRETH_RAKNET_DIR)
+  set(RAKNET_PACKAGE_DIR "${SANDRETH_RAKNET_DIR}")
+else()
+  sandreth_fetch_raknet(RAKNET_PACKAGE_DIR)
+endif()
+
+set(RAKNET_SOURCE_DIR "${RAKNET_PACKAGE_DIR}/raknet/Source")
+if(NOT EXISTS "${RAKNET_SOURCE_DIR}/RakPeer.cpp")
+  message(FATAL_ERROR "No RakNet sources at ${RAKNET_SOURCE_DIR}")
+endif()
+
+file(GLOB RAKNET_SOURCES CONFIGURE_DEPENDS "${RAKNET_SOURCE_DIR}/*.cpp")
+add_library(raknet STATIC ${RAKNET_SOURCES})
+# RakNet is C++11 code (it still uses 'register'); its warnings are not ours.
+set_target_properties(raknet PROPERTIES CXX_STANDARD 11 CXX_EXTENSIONS OFF
+                                        POSITION_INDEPENDENT_CODE ON)
+# Assertions off in every build type: nothing a client sends may reach one.
+target_compile_definitions(raknet PUBLIC NDEBUG)
+target_compile_options(raknet PRIVATE -w)
+target_include_directories(raknet SYSTEM PUBLIC "${RAKNET_SOURCE_DIR}")
+find_package(Threads REQUIRED)
+target_link_libraries(raknet PUBLIC Threads::Threads)

@@ -1,0 +1,31 @@
+#include <cstdio>
+
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/server.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv)
+{
+    // Line-buffered, so a console that is a pipe sees each line at once.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    OpenLogFile("server_log.txt");
+    LogPrintf("\n Sandreth Multiplayer Server");
+    LogPrintf(" -------------------------------");
+    LogPrintf(" v0.4\n");
+
+    platform::InstallQuitHandlers(&g_bQuit);
+
+    g_pServer = new CServer(argc, argv);
+
+    while (!g_bQuit.load()) {
+        g_pServer->Process();
+        platform::SleepMs(5);
+    }
+
+    delete g_pServer;
+    g_pServer = nullptr;
+    CloseLogFile();
+    return 0;
+}

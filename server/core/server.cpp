@@ -1,0 +1,94 @@
+#include "core/server.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/globals.h"
+#include "core/log.h"
+#include "platform/platform.h"
+#include "platform/tick.h"
+
+namespace {
+constexpr uint32_t kTimingReportInterval = 30000;
+}
+
+CServer::CServer(DefaultsOnly)
+{
+    SetDefaults();
+    ClearFrameState();
+}
+
+CServer::CServer(int argc, char** argv)
+{
+    SetDefaults();
+    ClearFrameState();
+
+    ParseCommandLine(argc, argv);
+    LoadConfig("server.cfg");
+    ApplyNameSuffix();
+
+    printf("** Started Ostrel 0.4 Server **\n");
+    printf(" Port: %d\n Max players: %d\n\n", static_cast<int>(m_nPort),
+           static_cast<int>(m_nMaxPlayers));
+
+    memset(m_anTimings, 0, sizeof(m_anTimings));
+    m_nLastTimingReportTick = GetSystemTick();
+
+    SetRunning(true);
+}
+
+void CServer::ClearFrameState()
+{
+    m_bRunning = 0;
+    memset(m_anClientState, 0, sizeof(m_anClientState));
+    memset(m_anJoinDeadline, 0, sizeof(m_anJoinDeadline));
+    m_nLastJoinCheckTick = 0;
+    memset(m_anTimings, 0, sizeof(m_anTimings));
+    UpdateTick();
+    m_nLastTimingReportTick = m_nTick;
+}
+
+CServer::~CServer() { printf("** Shutting down server **\n"); }
+
+void CServer::Process()
+{
+    UpdateTick();
+
+    uint64_t t0 = GetTimeMicroseconds();
+    AddTiming(TIMING_PACKETS, GetTimeMicroseconds() - t0);
+
+    ProcessPerformanceReport();
+
+    if (!IsRunning())
+        return;
+}
+
+void CServer::ProcessPerformanceReport()
+{
+    if (!TickPassed(m_nTick, m_nLastTimingReportTick, kTimingReportInterval))
+        return;
+    memset(m_anTimings, 0, sizeof(m_anTimings));
+    m_nLastTimingReportTick = m_nTick;
+}
+
+void CServer::UpdateTick() { m_nTick = GetSystemTick(); }
+
+uint32_t CServer::GetSystemTick() { return platform::GetTickMs(); }
+
+uint64_t CServer::GetTimeMicroseconds() { return platform::GetMonotonicMicroseconds(); }
+
+void CServer::AddTiming(int32_t category, uint64_t microseconds)
+{
+    if (category >= 0 && category < kTimingCounterCount)
+        m_anTimings[category] += microseconds;
+}
+
+uint64_t CServer::GetTiming(int32_t category) const
+{
+    return (category >= 0 && category < kTimingCounterCount) ? m_anTimings[category] : 0;
+}
+
+bool CServer::HasElapsed(uint32_t start, uint32_t duration) const
+{
+    return TickReached(m_nTick, start, duration);
+}

@@ -1,0 +1,49 @@
+// The operating-system services the server needs, behind one header. The
+// POSIX implementation is platform_posix.cpp; another system gets a sibling
+// file with the same functions.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Millisecond tick, wrapping at 2^32. Tests may replace the source; nullptr
+// restores the system's monotonic clock.
+using TickSource = uint32_t (*)();
+uint32_t GetTickMs();
+void SetTickSource(TickSource source);
+
+// High-resolution counter and its ticks per second.
+uint64_t GetHighResCounter();
+uint64_t GetHighResFrequency();
+
+// Microseconds of a monotonic clock, for timing statistics.
+uint64_t GetMonotonicMicroseconds();
+
+void SleepMs(uint32_t ms);
+
+// Makes SIGINT, SIGTERM and SIGHUP set *flag to 1 and nothing else.
+void InstallQuitHandlers(std::atomic<uint8_t>* flag);
+
+// Dynamic libraries. On failure LoadLibrary returns nullptr and sets *error
+// to the system's error number (0 when there is none).
+struct Library;
+Library* LoadLibrary(const char* path, int* error);
+void* FindSymbol(Library* library, const char* name);
+void FreeLibrary(Library* library);
+// The file name of a plugin library: "plugins/<name>.so" here.
+std::string PluginLibraryPath(const char* name);
+
+// One directory entry; names are sorted bytewise, "." and ".." left out.
+enum class EntryType : uint8_t { File, Directory, Other };
+struct DirEntry {
+    std::string name;
+    EntryType type;  // of the entry itself: a symbolic link is Other
+};
+// False when the folder cannot be opened.
+bool ListDirectory(const std::string& path, std::vector<DirEntry>* entries);
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#include "support/child_process.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+const char* ServerBinary() { return SANDRETH_SERVER_BINARY; }
+
+ChildProcess::~ChildProcess()
+{
+    if (m_pid > 0 && m_exitCode < 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& cwd)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    m_pid = fork();
+    if (m_pid < 0)
+        return false;
+    if (m_pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        if (chdir(cwd.c_str()) != 0)
+            _exit(126);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    m_fd = fds[0];
+    fcntl(m_fd, F_SETFL, O_NONBLOCK);
+    return true;
+}
+
+void ChildProcess::Drain(int timeoutMs)
+{
+    pollfd p{m_fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0)
+        return;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(m_fd, buf, sizeof(buf))) > 0)
+        m_output.append(buf, static_cast<size_t>(n));
+}
+
+bool ChildProcess::WaitForOutput(const std::string& text, int timeoutMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_output.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        Drain(20);
+    }
+    return true;
+}
+
+void ChildProcess::Signal(int sig)
+{
+    if (m_pid > 0)
+        kill(m_pid, sig);
+}
+
+int ChildProcess::WaitForExit(int timeoutMs)
+{
+    if (m_exitCode >= 0)
+        return m_exitCode;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        Drain(10);
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            Drain(0);
+            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return m_exitCode;
+        }
+    }
+    return -1;
+}

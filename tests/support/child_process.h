@@ -1,0 +1,37 @@
+// Runs the server binary (or any program) as a child process with its
+// output captured, for tests of the program as a whole.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Starts program with args in folder cwd; stdout and stderr both go to
+    // the captured output.
+    bool Start(const std::string& program, const std::vector<std::string>& args,
+               const std::string& cwd);
+    // Waits until the output contains text; false after timeoutMs.
+    bool WaitForOutput(const std::string& text, int timeoutMs);
+    void Signal(int sig);
+    // The exit code, 128 + signal when killed by one, or -1 on timeout.
+    int WaitForExit(int timeoutMs);
+    const std::string& Output() const { return m_output; }
+
+private:
+    void Drain(int timeoutMs);
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    std::string m_output;
+    int m_exitCode = -1;
+};
+
+// Path of the server binary built beside the tests.
+const char* ServerBinary();
