@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "platform/platform.h"
 #include "platform/tick.h"
+#include "shared/server_file_list.h"
 
 namespace {
 constexpr uint32_t kTimingReportInterval = 30000;
@@ -26,6 +27,8 @@ CServer::CServer(int argc, char** argv)
     ParseCommandLine(argc, argv);
     LoadConfig("server.cfg");
     ApplyNameSuffix();
+
+    g_pServerFileList = new CServerFileList("./store");
 
     printf("** Started Ostrel 0.4 Server **\n");
     printf(" Port: %d\n Max players: %d\n\n", static_cast<int>(m_nPort),

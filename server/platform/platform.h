@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,9 +42,21 @@ std::string PluginLibraryPath(const char* name);
 enum class EntryType : uint8_t { File, Directory, Other };
 struct DirEntry {
     std::string name;
-    EntryType type;  // of the entry itself: a symbolic link is Other
+    EntryType type;    // of the entry itself: a symbolic link is Other
+    EntryType target;  // what a symbolic link points to, else the same as type
 };
 // False when the folder cannot be opened.
 bool ListDirectory(const std::string& path, std::vector<DirEntry>* entries);
+
+// Regular files for reading. OpenRegularFile follows symbolic links but opens
+// only a regular file, so it never waits on a FIFO or touches a device; it
+// reports the size at opening. nullptr when the path names anything else or
+// cannot be opened.
+struct File;
+File* OpenRegularFile(const char* path, uint64_t* size);
+// Reads up to n bytes from offset; fewer only at the end of the file or on a
+// read error.
+size_t ReadFileAt(File* file, uint64_t offset, void* buffer, size_t n);
+void CloseFile(File* file);
 
 }  // namespace platform

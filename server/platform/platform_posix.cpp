@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -30,7 +31,20 @@ extern "C" void OnQuitSignal(int)
         g_quitFlag->store(1);
 }
 
+EntryType TypeOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return EntryType::File;
+    if (S_ISDIR(mode))
+        return EntryType::Directory;
+    return EntryType::Other;
+}
+
 }  // namespace
+
+struct File {
+    int fd;
+};
 
 uint32_t GetTickMs()
 {
@@ -92,18 +106,59 @@ bool ListDirectory(const std::string& path, std::vector<DirEntry>* entries)
             continue;
         struct stat st{};
         EntryType type = EntryType::Other;
+        EntryType target = EntryType::Other;
         if (fstatat(dirfd(dir), ent->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISREG(st.st_mode))
-                type = EntryType::File;
-            else if (S_ISDIR(st.st_mode))
-                type = EntryType::Directory;
+            type = target = TypeOfMode(st.st_mode);
+            if (S_ISLNK(st.st_mode) && fstatat(dirfd(dir), ent->d_name, &st, 0) == 0)
+                target = TypeOfMode(st.st_mode);
         }
-        entries->push_back({std::move(name), type});
+        entries->push_back({std::move(name), type, target});
     }
     closedir(dir);
     std::sort(entries->begin(), entries->end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return true;
+}
+
+File* OpenRegularFile(const char* path, uint64_t* size)
+{
+    // The check before opening keeps open() away from devices; the one after
+    // catches a file swapped in between. O_NONBLOCK lets a FIFO open at once.
+    struct stat st{};
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    *size = static_cast<uint64_t>(st.st_size);
+    return new File{fd};
+}
+
+size_t ReadFileAt(File* file, uint64_t offset, void* buffer, size_t n)
+{
+    size_t done = 0;
+    while (done < n) {
+        ssize_t got = pread(file->fd, static_cast<char*>(buffer) + done, n - done,
+                            static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+void CloseFile(File* file)
+{
+    if (!file)
+        return;
+    close(file->fd);
+    delete file;
 }
 
 }  // namespace platform
