@@ -2,7 +2,7 @@
 
 void EntityLink::InsertFront(EntityLink* head, EntityLink* link, IRefCounter* owner)
 {
-    if (link->m_pOwner)
+    if (link->m_pOwner || !owner)
         return;
     link->m_pOwner = owner;
     link->m_pNext = head->m_pNext;

@@ -1,5 +1,6 @@
 // Intrusive link of a circular doubly linked list. A head has no owner and,
 // when empty, points to itself both ways; a link without owner is in no list.
+// Every entity embeds one for its pool's list and one for its grid cell.
 #pragma once
 
 class IRefCounter;
@@ -17,7 +18,8 @@ struct EntityLink {
     }
     bool IsLinked() const { return m_pOwner != nullptr; }
 
-    // Inserts link right after head (newest first), only when unlinked.
+    // Inserts link right after head (newest first), only when it is unlinked
+    // and given an owner: an ownerless link in a list would pass for a head.
     static void InsertFront(EntityLink* head, EntityLink* link, IRefCounter* owner);
     // Unlinks link, only when linked.
     static void Remove(EntityLink* link);

@@ -3,36 +3,45 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// An unbalanced unlock would free an entity that a caller still uses, so
+// this check is not compiled out with NDEBUG.
+[[noreturn]] void FailLockAssertion(const char* file, int line)
+{
+    fprintf(stderr, "%s:%d: Assertion failed: m_nLockCounter > 0\n", file, line);
+    fflush(stderr);
+    abort();
+}
+
+}  // namespace
+
 bool IRefCounter::Unlock()
 {
-    if (m_nLockCounter <= 0) {
-        // Stays active in release builds: an unbalanced unlock would free an
-        // entity that a caller still uses.
-        fprintf(stderr, "Assertion failed: m_nLockCounter > 0 (server/refcounter)\n");
-        abort();
-    }
+    if (m_nLockCounter <= 0)
+        FailLockAssertion(__FILE__, __LINE__);
     --m_nLockCounter;
-    if (m_nLockCounter == 0 && m_bPendingDelete && !m_bDeleted) {
-        Destroy();
-        return true;
-    }
-    return false;
+    if (m_nLockCounter != 0 || !m_bPendingDelete)
+        return false;
+    return Destroy();
 }
 
 bool IRefCounter::RequestDelete()
 {
     m_bPendingDelete = 1;
-    if (m_nLockCounter != 0 || m_bDeleted)
+    if (m_nLockCounter != 0)
         return false;
-    Destroy();
-    return true;
+    return Destroy();
 }
 
-void IRefCounter::Destroy()
+bool IRefCounter::Destroy()
 {
+    if (m_bDeleted)
+        return false;
     m_bPendingDelete = 1;
     m_bDeleted = 1;
     delete this;
+    return true;
 }
 
 bool ScopedEntityLock::Release()

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+template <class TEntity, uint32_t kFirstId, uint32_t kLastId>
+class CEntityPool;
+
 class IRefCounter {
 public:
     IRefCounter() = default;
@@ -14,7 +17,8 @@ public:
 
     void Lock() { ++m_nLockCounter; }
     // Releases one lock. True when this call destroyed the entity: the
-    // caller must not touch it afterwards.
+    // caller must not touch it afterwards. Unlocking an entity that nobody
+    // holds ends the process, in release builds too.
     bool Unlock();
     // Requests deletion; true when the entity was destroyed at once, false
     // when the destruction waits for the last unlock or is under way.
@@ -24,12 +28,19 @@ public:
     int32_t GetLockCount() const { return m_nLockCounter; }
 
 protected:
+    // Only through Unlock, RequestDelete and Destroy, so that the flags are
+    // always set while a destructor runs.
     virtual ~IRefCounter() = default;
-    // Marks the entity as being destroyed and destroys it; for pool
-    // teardown, where no holder can remain.
-    void Destroy();
 
 private:
+    // Pools destroy what is left at shutdown, locked or not.
+    template <class TEntity, uint32_t kFirstId, uint32_t kLastId>
+    friend class CEntityPool;
+
+    // Marks the entity as deleted and destroys it; false (and nothing done)
+    // when its destructor is already running.
+    bool Destroy();
+
     int32_t m_nLockCounter = 0;
     uint8_t m_bPendingDelete = 0;
     uint8_t m_bDeleted = 0;
@@ -49,7 +60,8 @@ public:
     ScopedEntityLock& operator=(const ScopedEntityLock&) = delete;
 
     // True when the entity is gone or going: destroyed by this unlock, or
-    // still pending because an outer holder keeps it.
+    // still pending because an outer holder keeps it (also true for a null
+    // entity). A second call does nothing and answers true.
     bool Release();
 
 private:
