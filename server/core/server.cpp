@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "platform/platform.h"
 #include "platform/tick.h"
+#include "plugins/plugin_manager.h"
 #include "shared/server_file_list.h"
 
 namespace {
@@ -27,6 +28,8 @@ CServer::CServer(int argc, char** argv)
     ParseCommandLine(argc, argv);
     LoadConfig("server.cfg");
     ApplyNameSuffix();
+    if (g_pPluginManager)
+        g_pPluginManager->LoadPluginList(m_szPlugins);
 
     g_pServerFileList = new CServerFileList("./store");
 
@@ -55,6 +58,7 @@ CServer::~CServer() { printf("** Shutting down server **\n"); }
 
 void CServer::Process()
 {
+    float dt = static_cast<float>(GetFrameDeltaSeconds());
     UpdateTick();
 
     uint64_t t0 = GetTimeMicroseconds();
@@ -64,12 +68,26 @@ void CServer::Process()
 
     if (!IsRunning())
         return;
+
+    ProcessPluginFrame(dt);
+}
+
+void CServer::ProcessPluginFrame(float dt)
+{
+    if (!g_pPluginManager)
+        return;
+    uint64_t t0 = GetTimeMicroseconds();
+    g_pPluginManager->OnServerFrame(dt);
+    AddTiming(TIMING_PLUGIN_FRAME, GetTimeMicroseconds() - t0);
 }
 
 void CServer::ProcessPerformanceReport()
 {
     if (!TickPassed(m_nTick, m_nLastTimingReportTick, kTimingReportInterval))
         return;
+    if (g_pPluginManager)
+        g_pPluginManager->OnServerPerformanceReport(kTimingReportCount, g_aszTimingNames,
+                                                    m_anTimings);
     memset(m_anTimings, 0, sizeof(m_anTimings));
     m_nLastTimingReportTick = m_nTick;
 }

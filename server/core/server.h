@@ -62,6 +62,7 @@ private:
     void SetDefaults();
     void ClearFrameState();
     void ProcessPerformanceReport();
+    void ProcessPluginFrame(float dt);
     bool ParseTextKey(const char* line, const char* key, const char* format, char* field,
                       uint32_t size);
     int ParseNumberKey(const char* line, const char* key, int* value);

@@ -26,14 +26,19 @@ uint64_t GetMonotonicMicroseconds();
 
 void SleepMs(uint32_t ms);
 
+// Flushes and closes every open C runtime file, then ends the process with
+// the exit code at once: no static destructors run and no other thread (such
+// as RakNet's) gets to run on into a half torn-down process.
+[[noreturn]] void ExitImmediately(int code);
+
 // Makes SIGINT, SIGTERM and SIGHUP set *flag to 1 and nothing else.
 void InstallQuitHandlers(std::atomic<uint8_t>* flag);
 
-// Dynamic libraries. On failure LoadLibrary returns nullptr and sets *error
-// to the system's error number (0 when there is none).
+// Dynamic libraries. On failure LoadLibrary and FindSymbol return nullptr
+// and set *error to the system's error number (0 when there is none).
 struct Library;
 Library* LoadLibrary(const char* path, int* error);
-void* FindSymbol(Library* library, const char* name);
+void* FindSymbol(Library* library, const char* name, int* error = nullptr);
 void FreeLibrary(Library* library);
 // The file name of a plugin library: "plugins/<name>.so" here.
 std::string PluginLibraryPath(const char* name);

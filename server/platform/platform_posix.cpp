@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -66,6 +67,13 @@ void SleepMs(uint32_t ms)
     }
 }
 
+void ExitImmediately(int code)
+{
+    fflush(nullptr);
+    fcloseall();
+    _exit(code);
+}
+
 void InstallQuitHandlers(std::atomic<uint8_t>* flag)
 {
     g_quitFlag = flag;
@@ -76,16 +84,34 @@ void InstallQuitHandlers(std::atomic<uint8_t>* flag)
         sigaction(sig, &action, nullptr);
 }
 
-Library* LoadLibrary(const char* path, int* error)
+namespace {
+
+// dlopen and dlsym keep their failure for dlerror, which also sets errno to
+// the system's error code of that failure (0 when there is none).
+int LastLibraryError()
 {
     errno = 0;
+    dlerror();
+    return errno;
+}
+
+}  // namespace
+
+Library* LoadLibrary(const char* path, int* error)
+{
     void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!handle && error)
-        *error = errno;
+        *error = LastLibraryError();
     return static_cast<Library*>(handle);
 }
 
-void* FindSymbol(Library* library, const char* name) { return dlsym(library, name); }
+void* FindSymbol(Library* library, const char* name, int* error)
+{
+    void* symbol = dlsym(library, name);
+    if (!symbol && error)
+        *error = LastLibraryError();
+    return symbol;
+}
 
 void FreeLibrary(Library* library)
 {
