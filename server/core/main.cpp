@@ -13,6 +13,7 @@ int main(int argc, char** argv)
 
     g_pPluginManager = new CPluginManager;
     g_pFunctionTable = g_pPluginManager->GetFunctionTable();
+    ConnectPluginEvents();
 
     OpenLogFile("server_log.txt");
     LogPrintf("\n Sandreth Multiplayer Server");

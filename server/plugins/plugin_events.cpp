@@ -4,10 +4,29 @@
 // effect at the last unlock, and the event then reaches no further plugin.
 #include <type_traits>
 
+#include "entities/entity_pool_change.h"
 #include "entities/refcounter.h"
 #include "plugins/plugin_manager.h"
 
 namespace {
+
+// The kinds that plugins are told are the pools' own.
+constexpr bool IsPoolKind(int plugin, EntityPoolType pool) { return plugin == pool; }
+static_assert(IsPoolKind(SANDRETH_POOL_VEHICLE, ENTITY_POOL_VEHICLE));
+static_assert(IsPoolKind(SANDRETH_POOL_OBJECT, ENTITY_POOL_OBJECT));
+static_assert(IsPoolKind(SANDRETH_POOL_PICKUP, ENTITY_POOL_PICKUP));
+static_assert(IsPoolKind(SANDRETH_POOL_RADIO_STREAM, ENTITY_POOL_RADIO_STREAM));
+static_assert(IsPoolKind(SANDRETH_POOL_SCREEN_IMAGE, ENTITY_POOL_SCREEN_IMAGE));
+static_assert(IsPoolKind(SANDRETH_POOL_SCREEN_TEXT, ENTITY_POOL_SCREEN_TEXT));
+static_assert(IsPoolKind(SANDRETH_POOL_MARKER, ENTITY_POOL_MARKER));
+static_assert(IsPoolKind(SANDRETH_POOL_CHECKPOINT, ENTITY_POOL_CHECKPOINT));
+static_assert(IsPoolKind(SANDRETH_POOL_SPHERE, ENTITY_POOL_SPHERE));
+
+void RaisePoolChange(EntityPoolType type, int32_t id, bool deleted)
+{
+    if (g_pPluginManager)
+        g_pPluginManager->OnEntityPoolChange(type, id, deleted ? 1 : 0);
+}
 
 void Lock(IRefCounter* entity)
 {
@@ -68,6 +87,8 @@ uint32_t CPluginManager::RaiseHolding(IRefCounter* held, Callback PluginCallback
     ScopedEntityLock keep(held);
     return Raise(slot, hold, args...);
 }
+
+void ConnectPluginEvents() { SetEntityPoolChangeHook(RaisePoolChange); }
 
 uint32_t CPluginManager::OnServerInitialise()
 {

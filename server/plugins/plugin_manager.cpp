@@ -28,6 +28,8 @@ CPluginManager::CPluginManager() : m_nPluginCount(0)
 
 void CPluginManager::LoadPluginList(const char* list)
 {
+    if (!list)
+        return;
     char name[kMaxPluginNameLength + 1];
     int length = 0;
     for (const char* p = list;; ++p) {

@@ -131,6 +131,11 @@ private:
     EventEntityLookup m_apfnLookup[kEventEntityKindCount];
 };
 
+// Connects the events that other code raises through a hook of its own (the
+// pool-change event of the entity pools and world tables) to
+// g_pPluginManager. Called once by main.
+void ConnectPluginEvents();
+
 extern CPluginManager* g_pPluginManager;
 // The manager's function table; the server's own code logs through its
 // LogMessage and sends chat lines through its SendClientMessage.

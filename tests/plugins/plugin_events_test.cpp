@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "entities/entity_pool.h"
 #include "entities/refcounter.h"
 #include "support/plugin_host.h"
 
@@ -430,6 +431,61 @@ TEST_F(PluginEvents, ANestedDeletionWaitsForTheOutermostEvent)
     manager.OnPlayerCommand(kPlayer, "/outer");
     EXPECT_EQ(calls, (std::vector<int32_t>{30, 29, 129, 4, 104, 204}));
     EXPECT_EQ(TestEntity::s_nDestroyed, 1);
+}
+
+// A vehicle in a real entity pool, as the vehicle kind will build it.
+class PooledVehicle : public IRefCounter {
+public:
+    using Pool = CEntityPool<PooledVehicle, 1, 4>;
+    PooledVehicle(Pool& pool, uint32_t id) : m_pPool(&pool), m_nId(id)
+    {
+        pool.AddToList(this, m_Link);
+    }
+
+private:
+    ~PooledVehicle() override
+    {
+        m_pPool->RaiseChange(m_nId, true);
+        m_pPool->RemoveFromList(m_Link);
+        m_pPool->ClearSlot(m_nId);
+    }
+    Pool* m_pPool;
+    uint32_t m_nId;
+    EntityLink m_Link;
+};
+
+PooledVehicle::Pool* g_pVehicles = nullptr;
+
+TEST_F(PluginEvents, PoolChangesReachThePluginsWhenTheyTakeEffect)
+{
+    ConnectPluginEvents();
+    PooledVehicle::Pool vehicles(ENTITY_POOL_VEHICLE);
+    g_pVehicles = &vehicles;
+    manager.SetEntityLookup(EventEntityKind::Vehicle,
+                            [](int32_t id) -> IRefCounter* { return g_pVehicles->Get(id); });
+
+    int32_t id = vehicles.Create();
+    ASSERT_EQ(id, 1);
+    EXPECT_EQ(calls, (std::vector<int32_t>{34, 134, 234}));
+    EXPECT_EQ(host.Probe(2).last.args[0], SANDRETH_POOL_VEHICLE);
+    EXPECT_EQ(host.Probe(2).last.args[2], 0);
+
+    // Deleted from inside an event that holds it: the deletion waits for
+    // the event's unlock, and its event follows then.
+    bool destroyedAtOnce = true;
+    action = [&](int32_t plugin, int32_t slot) {
+        if (plugin == 0 && slot == 24)
+            destroyedAtOnce = vehicles.Delete(1);
+    };
+    calls.clear();
+    manager.OnVehicleUpdate(1, 0);
+    EXPECT_FALSE(destroyedAtOnce);
+    EXPECT_EQ(calls, (std::vector<int32_t>{24, 34, 134, 234}));
+    EXPECT_EQ(host.Probe(2).last.args[2], 1);
+    EXPECT_EQ(vehicles.Get(1), nullptr);
+
+    SetEntityPoolChangeHook(nullptr);
+    g_pVehicles = nullptr;
 }
 
 }  // namespace
