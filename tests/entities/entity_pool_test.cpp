@@ -226,8 +226,9 @@ TEST_F(EntityPoolTest, PassSurvivesDeletionsDuringAStep)
         for (uint32_t id : c.destroyedOrder)
             EXPECT_EQ(pool.Get(id), nullptr) << id;
         for (uint32_t id : visited) {
-            if (pool.Get(id))
+            if (pool.Get(id)) {
                 EXPECT_EQ(pool.Get(id)->GetLockCount(), 0) << id;
+            }
         }
         m_OnEvent = nullptr;
     }
