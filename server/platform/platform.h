@@ -26,6 +26,11 @@ uint64_t GetMonotonicMicroseconds();
 
 void SleepMs(uint32_t ms);
 
+// Flushes and closes every open C runtime file, then ends the process with
+// the exit code at once: no static destructors run and no other thread (such
+// as RakNet's) gets to run on into a half torn-down process.
+[[noreturn]] void ExitImmediately(int code);
+
 // Makes SIGINT, SIGTERM and SIGHUP set *flag to 1 and nothing else.
 void InstallQuitHandlers(std::atomic<uint8_t>* flag);
 

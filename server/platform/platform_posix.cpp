@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -64,6 +65,13 @@ void SleepMs(uint32_t ms)
     timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
+}
+
+void ExitImmediately(int code)
+{
+    fflush(nullptr);
+    fcloseall();
+    _exit(code);
 }
 
 void InstallQuitHandlers(std::atomic<uint8_t>* flag)
