@@ -42,6 +42,8 @@ struct ReceivedMessage {
 class CTestClient {
 public:
     CTestClient();
+    // Ends with RakNet's disconnection notice, so the server frees the
+    // connection slot at once.
     ~CTestClient();
     CTestClient(const CTestClient&) = delete;
     CTestClient& operator=(const CTestClient&) = delete;
