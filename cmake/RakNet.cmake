@@ -104,6 +104,12 @@ set_target_properties(raknet PROPERTIES CXX_STANDARD 11 CXX_EXTENSIONS OFF
 # Assertions off in every build type: nothing a client sends may reach one.
 target_compile_definitions(raknet PUBLIC NDEBUG)
 target_compile_options(raknet PRIVATE -w)
+if(SANDRETH_SANITIZE)
+  # RakNet's congestion control casts its "unset" time of -1.0 to an unsigned
+  # number on every connection; that is RakNet's behaviour on every build and
+  # not ours to report. Everything else stays checked.
+  target_compile_options(raknet PRIVATE -fno-sanitize=float-cast-overflow)
+endif()
 target_include_directories(raknet SYSTEM PUBLIC "${RAKNET_SOURCE_DIR}")
 find_package(Threads REQUIRED)
 target_link_libraries(raknet PUBLIC Threads::Threads)

@@ -5,9 +5,11 @@
 
 #include "core/globals.h"
 #include "core/log.h"
+#include "network/message_handlers.h"
 #include "platform/platform.h"
 #include "platform/tick.h"
 #include "plugins/plugin_manager.h"
+#include "shared/network_manager.h"
 #include "shared/server_file_list.h"
 
 namespace {
@@ -33,6 +35,9 @@ CServer::CServer(int argc, char** argv)
 
     g_pServerFileList = new CServerFileList("./store");
 
+    StartNetwork();
+    RegisterMessageHandlers(g_pNetworkManager);
+
     printf("** Started Ostrel 0.4 Server **\n");
     printf(" Port: %d\n Max players: %d\n\n", static_cast<int>(m_nPort),
            static_cast<int>(m_nMaxPlayers));
@@ -54,15 +59,36 @@ void CServer::ClearFrameState()
     m_nLastTimingReportTick = m_nTick;
 }
 
-CServer::~CServer() { printf("** Shutting down server **\n"); }
+CServer::~CServer()
+{
+    printf("** Shutting down server **\n");
+    delete g_pNetworkManager;
+    g_pNetworkManager = nullptr;
+}
+
+// Creates the network manager and starts the peer; when it cannot start, the
+// process ends here with exit code 1, before any pool exists.
+void CServer::StartNetwork()
+{
+    g_pNetworkManager = new CNetworkManager;
+    // A port the socket cannot take must not bind another one instead.
+    bool portValid = m_nPort <= 0xFFFF;
+    if (portValid &&
+        g_pNetworkManager->StartServer(m_nPlayerCap, m_nMaxPlayers, static_cast<uint16_t>(m_nPort),
+                                       m_szPassword, m_szBindHost))
+        return;
+    LogPrintf("Unable to start server on host: %s port: %d. Port in use?", m_szBindHost,
+              static_cast<int>(m_nPort));
+    CloseLogFile();
+    platform::ExitImmediately(1);
+}
 
 void CServer::Process()
 {
     float dt = static_cast<float>(GetFrameDeltaSeconds());
     UpdateTick();
 
-    uint64_t t0 = GetTimeMicroseconds();
-    AddTiming(TIMING_PACKETS, GetTimeMicroseconds() - t0);
+    ProcessNetwork();
 
     ProcessPerformanceReport();
 
@@ -79,6 +105,14 @@ void CServer::ProcessPluginFrame(float dt)
     uint64_t t0 = GetTimeMicroseconds();
     g_pPluginManager->OnServerFrame(dt);
     AddTiming(TIMING_PLUGIN_FRAME, GetTimeMicroseconds() - t0);
+}
+
+void CServer::ProcessNetwork()
+{
+    uint64_t t0 = GetTimeMicroseconds();
+    if (g_pNetworkManager)
+        g_pNetworkManager->ProcessPackets();
+    AddTiming(TIMING_PACKETS, GetTimeMicroseconds() - t0);
 }
 
 void CServer::ProcessPerformanceReport()

@@ -5,8 +5,7 @@
 #include <cstdint>
 
 #include "core/timing.h"
-
-constexpr uint32_t kMaxConnectionSlots = 100;
+#include "shared/message_ids.h"
 
 class CServer {
 public:
@@ -61,6 +60,9 @@ public:
 private:
     void SetDefaults();
     void ClearFrameState();
+    void StartNetwork();
+    void ProcessNetwork();
+    void SendServerName();
     void ProcessPerformanceReport();
     void ProcessPluginFrame(float dt);
     bool ParseTextKey(const char* line, const char* key, const char* format, char* field,

@@ -5,9 +5,13 @@
 #include <cstring>
 #include <strings.h>
 
+#include <BitStream.h>
+
 #include "core/log.h"
 #include "core/safe_str.h"
 #include "core/server.h"
+#include "shared/network_manager.h"
+#include "shared/wire_text.h"
 
 namespace {
 
@@ -201,6 +205,17 @@ void CServer::SetServerName(const char* name)
 {
     SafeStrCopy(m_szServerName, name, sizeof(m_szServerName));
     ApplyNameSuffix();
+    SendServerName();
+}
+
+void CServer::SendServerName()
+{
+    if (!g_pNetworkManager)
+        return;
+    RakNet::BitStream message;
+    CNetworkManager::WriteMessageId(message, MSG_SERVER_NAME);
+    WriteText(message, TEXT_LENGTH_8, m_szServerName);
+    g_pNetworkManager->Broadcast(message);
 }
 
 void CServer::GetServerName(char* buffer, int32_t size) const
@@ -215,6 +230,8 @@ void CServer::GetServerName(char* buffer, int32_t size) const
 void CServer::SetServerPassword(const char* password)
 {
     SafeStrCopy(m_szPassword, password, sizeof(m_szPassword));
+    if (g_pNetworkManager)
+        g_pNetworkManager->SetPassword(m_szPassword);
 }
 
 void CServer::GetServerPassword(char* buffer, int32_t size) const
@@ -229,6 +246,8 @@ void CServer::SetMaxPlayers(int32_t n)
     if (static_cast<uint32_t>(n) > m_nPlayerCap)
         n = static_cast<int32_t>(m_nPlayerCap);
     m_nMaxPlayers = static_cast<uint32_t>(n);
+    if (g_pNetworkManager)
+        g_pNetworkManager->SetMaxConnections(static_cast<uint16_t>(m_nMaxPlayers));
 }
 
 void CServer::SetGameModeText(const char* text)

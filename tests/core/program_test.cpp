@@ -2,10 +2,16 @@
 
 #include <csignal>
 
+#include <MessageIdentifiers.h>
+
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/test_server.h"
+#include "testclient/test_client.h"
 
 namespace {
+
+using testclient::CTestClient;
 
 const char kBanner[] =
     "\n Sandreth Multiplayer Server\n"
@@ -15,18 +21,77 @@ const char kBanner[] =
 TEST(Program, StartsWithDefaultsAndStopsOnSignal)
 {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        TempDir dir;
-        ChildProcess server;
-        ASSERT_TRUE(server.Start(ServerBinary(), {}, dir.Path()));
-        ASSERT_TRUE(server.WaitForOutput("Max players: 50\n\n", 10000)) << server.Output();
-        server.Signal(sig);
-        EXPECT_EQ(server.WaitForExit(10000), 0);
-        EXPECT_EQ(server.Output(), std::string(kBanner) +
-                                       "** Started Ostrel 0.4 Server **\n"
-                                       " Port: 8192\n Max players: 50\n\n"
-                                       "** Shutting down server **\n");
-        EXPECT_EQ(dir.Read("server_log.txt"), kBanner);
+        CServerProcess server;
+        ASSERT_TRUE(server.Start()) << server.Process().Output();
+        ASSERT_TRUE(server.Process().WaitForOutput("Max players: 50\n\n", 10000));
+        server.Process().Signal(sig);
+        EXPECT_EQ(server.Process().WaitForExit(10000), 0);
+        EXPECT_EQ(server.Process().Output(),
+                  std::string(kBanner) + "** Started Ostrel 0.4 Server **\n" + " Port: " +
+                      std::to_string(server.Port()) + "\n Max players: 50\n\n" +
+                      "** Shutting down server **\n");
+        EXPECT_EQ(server.Dir().Read("server_log.txt"), kBanner);
     }
+}
+
+TEST(Program, ExitsWithCodeOneWhenThePortIsInUse)
+{
+    CServerProcess first;
+    ASSERT_TRUE(first.Start()) << first.Process().Output();
+    const std::string port = std::to_string(first.Port());
+
+    TempDir dir;
+    ChildProcess second;
+    ASSERT_TRUE(second.Start(ServerBinary(), {"-port", port}, dir.Path()));
+    EXPECT_EQ(second.WaitForExit(10000), 1);
+    // RakNet prints its own complaint about the bind before it.
+    const std::string line = "Unable to start server on host:  port: " + port + ". Port in use?\n";
+    const std::string& output = second.Output();
+    ASSERT_GE(output.size(), line.size());
+    EXPECT_EQ(output.substr(output.size() - line.size()), line);
+    EXPECT_EQ(dir.Read("server_log.txt"), std::string(kBanner) + line);
+
+    // The first one runs on and still takes connections.
+    CTestClient client;
+    EXPECT_EQ(client.Connect(first.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
+}
+
+TEST(Program, ExitsWithCodeOneWhenTheBindHostCannotBeUsed)
+{
+    for (const char* host : {"192.0.2.1", "an-address-far-too-long-for-any-socket-field"}) {
+        CServerProcess server;
+        EXPECT_FALSE(server.Start({"-bindip", host}));
+        EXPECT_EQ(server.Process().WaitForExit(10000), 1) << host;
+        EXPECT_NE(server.Process().Output().find(std::string("Unable to start server on host: ") +
+                                                 host + " port: " +
+                                                 std::to_string(server.Port()) + ". Port in use?"),
+                  std::string::npos)
+            << server.Process().Output();
+    }
+}
+
+// The running binary hands its settings to RakNet: the password of
+// server.cfg and the player limit held to the -maxplayers cap.
+TEST(Program, StartsTheNetworkWithThePassword)
+{
+    CServerProcess server;
+    ASSERT_TRUE(server.Start({}, "password pass word\n")) << server.Process().Output();
+    CTestClient wrong, right;
+    EXPECT_EQ(wrong.Connect(server.Port(), "pass"), ID_INVALID_PASSWORD);
+    EXPECT_EQ(right.Connect(server.Port(), "pass word"), ID_CONNECTION_REQUEST_ACCEPTED);
+}
+
+TEST(Program, StartsTheNetworkWithThePlayerLimit)
+{
+    CServerProcess server;
+    ASSERT_TRUE(server.Start({"-maxplayers", "1"}, "maxplayers 20\n")) << server.Process().Output();
+    EXPECT_TRUE(server.Process().WaitForOutput(" Max players: 1\n", 1000));
+    CTestClient first, second;
+    EXPECT_EQ(first.Connect(server.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
+    // RakNet counts a connection once its handshake is through, a moment
+    // after the client hears of the accept.
+    first.Received(0, 500);
+    EXPECT_EQ(second.Connect(server.Port()), ID_NO_FREE_INCOMING_CONNECTIONS);
 }
 
 }  // namespace

@@ -59,13 +59,15 @@ void ChildProcess::Drain(int timeoutMs)
     ssize_t n;
     while ((n = read(m_fd, buf, sizeof(buf))) > 0)
         m_output.append(buf, static_cast<size_t>(n));
+    if (n == 0)
+        m_bOutputClosed = true;
 }
 
 bool ChildProcess::WaitForOutput(const std::string& text, int timeoutMs)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (m_output.find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= end)
+        if (m_bOutputClosed || std::chrono::steady_clock::now() >= end)
             return false;
         Drain(20);
     }

@@ -17,7 +17,8 @@ public:
     // the captured output.
     bool Start(const std::string& program, const std::vector<std::string>& args,
                const std::string& cwd);
-    // Waits until the output contains text; false after timeoutMs.
+    // Waits until the output contains text; false after timeoutMs or once
+    // the program has closed its output without writing it.
     bool WaitForOutput(const std::string& text, int timeoutMs);
     void Signal(int sig);
     // The exit code, 128 + signal when killed by one, or -1 on timeout.
@@ -30,6 +31,7 @@ private:
     pid_t m_pid = -1;
     int m_fd = -1;
     std::string m_output;
+    bool m_bOutputClosed = false;
     int m_exitCode = -1;
 };
 

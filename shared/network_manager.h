@@ -1,0 +1,141 @@
+// The one wrapper of the RakNet peer: start and stop, receive and dispatch to
+// the table of message handlers, the message-identifier writer, sends to one
+// player, to all or to all but one, connection close, bans, pings and
+// addresses. Everything runs on the main thread except the datagram hook,
+// which RakNet calls on its receive thread.
+#pragma once
+
+#include <cstdint>
+
+#include <IncrementalReadInterface.h>
+#include <PacketPriority.h>
+
+#include "shared/message_ids.h"
+
+namespace RakNet {
+class BitStream;
+class FileListProgress;
+class FileListTransfer;
+class RakNetSocket2;
+class RakPeerInterface;
+struct Packet;
+}  // namespace RakNet
+
+// The form of every message handler. rawId is the identifier as RakNet
+// delivered it (so the handler of 145 tells 21, a disconnection notice, from
+// 22, a lost connection); the payload follows the identifier and is valid
+// only during the call.
+using MessageHandler = void (*)(uint32_t playerIndex, uint32_t rawId, const uint8_t* payload,
+                                uint32_t length);
+
+// Offered every incoming datagram before RakNet looks at it, on RakNet's
+// receive thread: the socket it arrived on, the sender's IPv4 address in
+// network order, its port in host order and the bytes (which the responder
+// may change). Returns 1 when it has answered the datagram, which RakNet then
+// drops, else 0.
+using DatagramResponder = int32_t (*)(RakNet::RakNetSocket2* socket, uint32_t address,
+                                      uint16_t port, uint8_t* data, int32_t length);
+
+class CNetworkManager {
+public:
+    CNetworkManager();
+    // Shuts the peer down (RakNet's disconnection notice to every
+    // connection) and destroys it and the transfer plugin.
+    ~CNetworkManager();
+    CNetworkManager(const CNetworkManager&) = delete;
+    CNetworkManager& operator=(const CNetworkManager&) = delete;
+
+    // Starts the peer with `slots` connection slots (the player cap, which
+    // bounds every later limit), an incoming limit of maxPlayers, the port,
+    // the password and the bind host (empty: any local address). False when
+    // RakNet cannot start; the peer then stays created but not running.
+    bool StartServer(uint32_t slots, uint32_t maxPlayers, uint16_t port, const char* password,
+                     const char* bindHost);
+
+    // Stores the handler of an identifier in 145..344; false outside.
+    bool RegisterHandler(int32_t id, MessageHandler handler);
+    // Receives and dispatches every queued message (once per frame).
+    void ProcessPackets();
+    // Splits a received message into identifier and payload; false for an
+    // empty message, a time-stamped one shorter than 10 bytes or carrying
+    // one of RakNet's own identifiers, and a two-byte identifier without its
+    // second byte.
+    static bool DecodePacket(const RakNet::Packet& packet, int32_t* id, const uint8_t** payload,
+                             uint32_t* length);
+    // Maps RakNet's connection notices to 145 and 146, drops the local
+    // identifiers arriving from a peer, and dispatches the rest.
+    bool RouteMessage(uint32_t playerIndex, int32_t rawId, const uint8_t* payload,
+                      uint32_t length);
+    // Calls the handler of id, when id lies in 145..344 and one is set.
+    void DispatchMessage(int32_t id, uint32_t playerIndex, int32_t rawId, const uint8_t* payload,
+                         uint32_t length);
+
+    // The identifier as the 8- or 16-bit value that goes on the wire.
+    static int32_t EncodeMessageId(int32_t id);
+    // Appends the identifier to a message being built (its first step).
+    static void WriteMessageId(RakNet::BitStream& stream, int32_t id);
+
+    // Sends with the given rules. Player index kAllPlayers sends to every
+    // connection; an index without a connection sends nothing. Nothing is
+    // sent while the peer does not exist.
+    void Send(uint32_t playerIndex, const RakNet::BitStream& stream, PacketPriority priority,
+              PacketReliability reliability, uint8_t channel);
+    void Broadcast(const RakNet::BitStream& stream, PacketPriority priority,
+                   PacketReliability reliability, uint8_t channel);
+    void BroadcastRaw(const uint8_t* data, uint32_t byteCount, PacketPriority priority,
+                      PacketReliability reliability, uint8_t channel);
+    void SendToAllExcept(uint32_t playerIndex, const RakNet::BitStream& stream,
+                         PacketPriority priority, PacketReliability reliability, uint8_t channel);
+    // The same, with the rules of the identifier at the head of the message.
+    void Send(uint32_t playerIndex, const RakNet::BitStream& stream);
+    void Broadcast(const RakNet::BitStream& stream);
+    void BroadcastRaw(const uint8_t* data, uint32_t byteCount);
+    void SendToAllExcept(uint32_t playerIndex, const RakNet::BitStream& stream);
+
+    // Closes a connection: with silent false RakNet first sends its
+    // disconnection notice (LOW_PRIORITY, channel 0); silent drops it without
+    // notice, and RakNet reports a lost connection (145, raw 22) afterwards.
+    void CloseConnection(uint32_t playerIndex, bool silent);
+
+    // RakNet's ban list, by address text; bans never expire.
+    void AddToBanList(const char* address);
+    void RemoveFromBanList(const char* address);
+    bool IsBanned(const char* address);
+
+    // The connection's IPv4 address, first octet in the lowest byte.
+    uint32_t GetPlayerIP(uint32_t playerIndex);
+    // Last measured ping in milliseconds; -1 before the first measurement
+    // and for an index without a connection.
+    int32_t GetPlayerPing(uint32_t playerIndex);
+    // The current limit of incoming connections (0 before the start).
+    uint32_t GetMaxConnections() const;
+    // Moves the limit, held to the connection slots; existing connections
+    // stay.
+    void SetMaxConnections(uint16_t count);
+    // RakNet's incoming password: the text and its terminating zero.
+    void SetPassword(const char* password);
+
+    // Registers a listener of the content-file transfer (the end of each
+    // pushed set); after StartServer.
+    void AddFileListProgress(RakNet::FileListProgress* listener);
+
+    // The datagram responder for every network manager of the process;
+    // nullptr lets RakNet process every datagram.
+    static void SetDatagramResponder(DatagramResponder responder);
+
+    RakNet::RakPeerInterface* GetPeer() const { return m_pPeer; }
+    RakNet::FileListTransfer* GetFileTransfer() const { return m_pFileTransfer; }
+    RakNet::IncrementalReadInterface* GetIncrementalReader() { return &m_IncrementalReader; }
+
+private:
+    void LinkSocketsToPeer();
+    void SendBytes(const char* data, uint32_t byteCount, PacketPriority priority,
+                   PacketReliability reliability, uint8_t channel, uint32_t target, bool broadcast);
+
+    RakNet::RakPeerInterface* m_pPeer;
+    RakNet::FileListTransfer* m_pFileTransfer;
+    MessageHandler m_pfnHandlers[kMessageHandlerCount];
+    RakNet::IncrementalReadInterface m_IncrementalReader;
+};
+
+extern CNetworkManager* g_pNetworkManager;

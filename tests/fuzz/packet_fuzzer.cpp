@@ -1,0 +1,74 @@
+// libFuzzer target over the receive path: every input is a run of received
+// messages, each decoded, routed and dispatched to the client-message
+// handlers exactly as the server registers them, so a handler is fuzzed as
+// soon as it is registered.
+//
+// Input: records of [player byte][length byte][length bytes of message]. The
+// player byte picks connection index 0 to 99, or (100) a sender RakNet knows
+// no connection for. RakNet's own notices in the first message byte (19, 21,
+// 22) reach the handlers as the connection events they stand for, so runs of
+// records can connect, talk and leave.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <RakNetTypes.h>
+
+#include "core/globals.h"
+#include "core/server.h"
+#include "network/message_handlers.h"
+#include "shared/network_manager.h"
+
+namespace {
+
+constexpr uint32_t kPlayerChoices = kMaxConnectionSlots + 1;
+constexpr size_t kRecordHeader = 2;
+
+uint32_t PlayerIndex(uint8_t choice)
+{
+    uint32_t index = choice % kPlayerChoices;
+    return index == kMaxConnectionSlots ? kNoPlayerIndex : index;
+}
+
+void Deliver(CNetworkManager& network, uint32_t player, const uint8_t* data, size_t size)
+{
+    // An exact-size copy: a read one byte past the message trips the
+    // address sanitizer.
+    std::vector<uint8_t> bytes(data, data + size);
+    RakNet::Packet packet{};
+    packet.data = bytes.data();
+    packet.length = static_cast<unsigned>(size);
+    packet.bitSize = static_cast<RakNet::BitSize_t>(size * 8);
+    int32_t id = 0;
+    const uint8_t* payload = nullptr;
+    uint32_t length = 0;
+    if (CNetworkManager::DecodePacket(packet, &id, &payload, &length))
+        network.RouteMessage(player, id, payload, length);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // A fresh core for every input, so each run reproduces on its own. The
+    // network manager is not started: sends and closes do nothing.
+    g_pServer = new CServer(CServer::DefaultsOnly{});
+    g_pNetworkManager = new CNetworkManager;
+    RegisterMessageHandlers(g_pNetworkManager);
+
+    while (size >= kRecordHeader) {
+        uint32_t player = PlayerIndex(data[0]);
+        size_t length = data[1];
+        data += kRecordHeader;
+        size -= kRecordHeader;
+        if (length > size)
+            length = size;
+        Deliver(*g_pNetworkManager, player, data, length);
+        data += length;
+        size -= length;
+    }
+
+    delete g_pServer;  // deletes the network manager too
+    g_pServer = nullptr;
+    return 0;
+}

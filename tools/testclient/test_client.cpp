@@ -1,0 +1,200 @@
+#include "testclient/test_client.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <BitStream.h>
+#include <MessageIdentifiers.h>
+#include <RakPeerInterface.h>
+
+#include "shared/network_manager.h"
+
+namespace testclient {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The notices that end a connection attempt.
+constexpr std::initializer_list<int32_t> kConnectResults = {
+    ID_CONNECTION_REQUEST_ACCEPTED, ID_CONNECTION_ATTEMPT_FAILED, ID_ALREADY_CONNECTED,
+    ID_NO_FREE_INCOMING_CONNECTIONS, ID_CONNECTION_BANNED,        ID_INVALID_PASSWORD,
+    ID_INCOMPATIBLE_PROTOCOL_VERSION, ID_IP_RECENTLY_CONNECTED};
+
+constexpr int kDisconnectWaitMs = 2000;
+constexpr unsigned kShutdownBlockMs = 100;
+
+}  // namespace
+
+uint16_t FindFreeUdpPort()
+{
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t len = sizeof(addr);
+    uint16_t port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    close(fd);
+    return port;
+}
+
+CTestClient::CTestClient() : m_pPeer(RakNet::RakPeerInterface::GetInstance())
+{
+    RakNet::SocketDescriptor socket(0, nullptr);
+    m_pPeer->Startup(1, &socket, 1);
+}
+
+CTestClient::~CTestClient()
+{
+    // A polite end, so the server frees the connection slot at once.
+    m_pPeer->Shutdown(kShutdownBlockMs);
+    RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
+}
+
+uint8_t CTestClient::Connect(uint16_t port, const char* password, int timeoutMs, const char* host)
+{
+    int length = password ? static_cast<int>(strlen(password) + 1) : 0;
+    return ConnectRaw(port, password, length, timeoutMs, host);
+}
+
+uint8_t CTestClient::ConnectRaw(uint16_t port, const char* password, int passwordLength,
+                                int timeoutMs, const char* host)
+{
+    // RakNet copies the password even when it has no bytes.
+    if (!password) {
+        password = "";
+        passwordLength = 0;
+    }
+    if (m_pPeer->Connect(host, port, password, passwordLength) != RakNet::CONNECTION_ATTEMPT_STARTED)
+        return 0;
+    std::optional<ReceivedMessage> result = WaitForAny(kConnectResults, timeoutMs);
+    if (!result)
+        return 0;
+    m_bConnected = result->id == ID_CONNECTION_REQUEST_ACCEPTED;
+    return static_cast<uint8_t>(result->id);
+}
+
+bool CTestClient::IsConnected() const { return m_bConnected && m_pPeer->NumberOfConnections() > 0; }
+
+void CTestClient::Disconnect(bool notify)
+{
+    RakNet::SystemAddress server = m_pPeer->GetSystemAddressFromIndex(0);
+    if (server == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return;
+    m_pPeer->CloseConnection(server, notify);
+    m_bConnected = false;
+    if (!notify)
+        return;
+    // RakNet closes once the notice is acknowledged.
+    auto end = Clock::now() + std::chrono::milliseconds(kDisconnectWaitMs);
+    while (m_pPeer->GetConnectionState(server) != RakNet::IS_NOT_CONNECTED &&
+           m_pPeer->GetConnectionState(server) != RakNet::IS_DISCONNECTED && Clock::now() < end)
+        Turn();
+}
+
+void CTestClient::Send(const RakNet::BitStream& stream, PacketReliability reliability,
+                       PacketPriority priority, uint8_t channel)
+{
+    m_pPeer->Send(reinterpret_cast<const char*>(stream.GetData()),
+                  static_cast<int>(stream.GetNumberOfBytesUsed()), priority, reliability,
+                  static_cast<char>(channel), m_pPeer->GetSystemAddressFromIndex(0), false);
+}
+
+void CTestClient::Send(int32_t id, const std::vector<uint8_t>& payload,
+                       PacketReliability reliability)
+{
+    RakNet::BitStream stream;
+    CNetworkManager::WriteMessageId(stream, id);
+    if (!payload.empty())
+        stream.Write(reinterpret_cast<const char*>(payload.data()),
+                     static_cast<unsigned int>(payload.size()));
+    Send(stream, reliability);
+}
+
+void CTestClient::SendBytes(const std::vector<uint8_t>& bytes, PacketReliability reliability)
+{
+    m_pPeer->Send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
+                  HIGH_PRIORITY, reliability, 0, m_pPeer->GetSystemAddressFromIndex(0), false);
+}
+
+void CTestClient::Poll()
+{
+    while (RakNet::Packet* packet = m_pPeer->Receive()) {
+        ReceivedMessage message;
+        const uint8_t* payload = nullptr;
+        uint32_t length = 0;
+        if (CNetworkManager::DecodePacket(*packet, &message.id, &payload, &length)) {
+            message.bytes.assign(packet->data, packet->data + packet->length);
+            message.payloadOffset = packet->length - length;
+            if (message.id == ID_DISCONNECTION_NOTIFICATION || message.id == ID_CONNECTION_LOST)
+                m_bConnected = false;
+            m_queue.push_back(std::move(message));
+        }
+        m_pPeer->DeallocatePacket(packet);
+    }
+}
+
+void CTestClient::Turn()
+{
+    if (m_pump)
+        m_pump();
+    Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::optional<ReceivedMessage> CTestClient::TakeFirst(std::initializer_list<int32_t> ids)
+{
+    auto it = std::find_if(m_queue.begin(), m_queue.end(), [&](const ReceivedMessage& m) {
+        return std::find(ids.begin(), ids.end(), m.id) != ids.end();
+    });
+    if (it == m_queue.end())
+        return std::nullopt;
+    ReceivedMessage message = std::move(*it);
+    m_queue.erase(it);
+    return message;
+}
+
+std::optional<ReceivedMessage> CTestClient::WaitFor(int32_t id, int timeoutMs)
+{
+    return WaitForAny({id}, timeoutMs);
+}
+
+std::optional<ReceivedMessage> CTestClient::WaitForAny(std::initializer_list<int32_t> ids,
+                                                       int timeoutMs)
+{
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    Poll();
+    for (;;) {
+        if (std::optional<ReceivedMessage> message = TakeFirst(ids))
+            return message;
+        if (Clock::now() >= end)
+            return std::nullopt;
+        Turn();
+    }
+}
+
+bool CTestClient::Received(int32_t id, int waitMs)
+{
+    auto end = Clock::now() + std::chrono::milliseconds(waitMs);
+    do
+        Turn();
+    while (Clock::now() < end);
+    return std::any_of(m_queue.begin(), m_queue.end(),
+                       [id](const ReceivedMessage& m) { return m.id == id; });
+}
+
+uint16_t CTestClient::LocalPort() const { return m_pPeer->GetMyBoundAddress().GetPort(); }
+
+}  // namespace testclient

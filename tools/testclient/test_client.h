@@ -1,0 +1,107 @@
+// A protocol test client over RakNet: connects to a server like the game
+// client does, sends messages built with the server's identifier scheme and
+// wire helpers, and collects what the server sends, with waits that time
+// out. The end-to-end tests use it; load tools grow from it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include <PacketPriority.h>
+
+namespace RakNet {
+class BitStream;
+class RakPeerInterface;
+}  // namespace RakNet
+
+namespace testclient {
+
+// A UDP port that is free on this machine right now.
+uint16_t FindFreeUdpPort();
+
+// One message as the client received it.
+struct ReceivedMessage {
+    // Decoded like the server decodes: the server's identifiers from 145 on,
+    // RakNet's own notices (accepted, disconnection, lost...) below 134.
+    int32_t id = 0;
+    std::vector<uint8_t> bytes;  // the whole message, identifier included
+    uint32_t payloadOffset = 0;
+
+    uint8_t* Payload() { return bytes.data() + payloadOffset; }
+    uint32_t PayloadSize() const { return static_cast<uint32_t>(bytes.size()) - payloadOffset; }
+    std::vector<uint8_t> PayloadBytes() const
+    {
+        return std::vector<uint8_t>(bytes.begin() + payloadOffset, bytes.end());
+    }
+};
+
+class CTestClient {
+public:
+    CTestClient();
+    // Ends with RakNet's disconnection notice, so the server frees the
+    // connection slot at once.
+    ~CTestClient();
+    CTestClient(const CTestClient&) = delete;
+    CTestClient& operator=(const CTestClient&) = delete;
+
+    // Called on every turn of every wait: lets a server that runs on the
+    // test's own thread process its messages meanwhile.
+    void SetPump(std::function<void()> pump) { m_pump = std::move(pump); }
+
+    // Connects, presenting the password with its terminating zero as the
+    // game client does (nullptr presents no password bytes at all). Returns
+    // the RakNet notice that ended the attempt: ID_CONNECTION_REQUEST_ACCEPTED,
+    // ID_INVALID_PASSWORD, ID_CONNECTION_BANNED, ID_NO_FREE_INCOMING_CONNECTIONS,
+    // ID_CONNECTION_ATTEMPT_FAILED and the like, or 0 on timeout.
+    uint8_t Connect(uint16_t port, const char* password = "", int timeoutMs = 5000,
+                    const char* host = "127.0.0.1");
+    // The same with the password as exactly these bytes.
+    uint8_t ConnectRaw(uint16_t port, const char* password, int passwordLength, int timeoutMs,
+                       const char* host = "127.0.0.1");
+    bool IsConnected() const;
+    // Closes the connection; with notify the server gets RakNet's
+    // disconnection notice (the call waits until it is delivered), without
+    // it the server only notices the silence after RakNet's timeout.
+    void Disconnect(bool notify = true);
+
+    // Sends the stream's bytes to the server.
+    void Send(const RakNet::BitStream& stream, PacketReliability reliability = RELIABLE_ORDERED,
+              PacketPriority priority = HIGH_PRIORITY, uint8_t channel = 0);
+    // Sends the identifier (in its wire form) followed by the payload.
+    void Send(int32_t id, const std::vector<uint8_t>& payload,
+              PacketReliability reliability = RELIABLE_ORDERED);
+    // Sends exactly these bytes.
+    void SendBytes(const std::vector<uint8_t>& bytes,
+                   PacketReliability reliability = RELIABLE_ORDERED);
+
+    // Moves every message RakNet has delivered into the queue.
+    void Poll();
+    // Waits for the first message with the identifier (one already queued
+    // counts) and takes it out of the queue; the others stay. nullopt after
+    // timeoutMs.
+    std::optional<ReceivedMessage> WaitFor(int32_t id, int timeoutMs = 5000);
+    std::optional<ReceivedMessage> WaitForAny(std::initializer_list<int32_t> ids,
+                                              int timeoutMs = 5000);
+    // Collects for waitMs, then tells whether a message with the identifier
+    // is queued (nothing is taken out).
+    bool Received(int32_t id, int waitMs);
+    std::deque<ReceivedMessage>& Queue() { return m_queue; }
+
+    RakNet::RakPeerInterface* Peer() const { return m_pPeer; }
+    uint16_t LocalPort() const;
+
+private:
+    std::optional<ReceivedMessage> TakeFirst(std::initializer_list<int32_t> ids);
+    void Turn();
+
+    RakNet::RakPeerInterface* m_pPeer;
+    std::function<void()> m_pump;
+    std::deque<ReceivedMessage> m_queue;
+    bool m_bConnected = false;
+};
+
+}  // namespace testclient
