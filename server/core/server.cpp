@@ -11,6 +11,7 @@
 #include "plugins/plugin_manager.h"
 #include "shared/network_manager.h"
 #include "shared/server_file_list.h"
+#include "world/custom_weapons.h"
 
 namespace {
 constexpr uint32_t kTimingReportInterval = 30000;
@@ -34,6 +35,7 @@ CServer::CServer(int argc, char** argv)
         g_pPluginManager->LoadPluginList(m_szPlugins);
 
     g_pServerFileList = new CServerFileList("./store");
+    LoadCustomWeapons(*g_pServerFileList);
 
     StartNetwork();
     RegisterMessageHandlers(g_pNetworkManager);

@@ -17,6 +17,7 @@ const char kBanner[] =
     "\n Sandreth Multiplayer Server\n"
     " -------------------------------\n"
     " v0.4\n\n";
+const char kNoWeapons[] = "[WEAPONS] No custom weapons to load.\n";
 
 TEST(Program, StartsWithDefaultsAndStopsOnSignal)
 {
@@ -27,10 +28,10 @@ TEST(Program, StartsWithDefaultsAndStopsOnSignal)
         server.Process().Signal(sig);
         EXPECT_EQ(server.Process().WaitForExit(10000), 0);
         EXPECT_EQ(server.Process().Output(),
-                  std::string(kBanner) + "** Started Ostrel 0.4 Server **\n" + " Port: " +
-                      std::to_string(server.Port()) + "\n Max players: 50\n\n" +
+                  std::string(kBanner) + kNoWeapons + "** Started Ostrel 0.4 Server **\n" +
+                      " Port: " + std::to_string(server.Port()) + "\n Max players: 50\n\n" +
                       "** Shutting down server **\n");
-        EXPECT_EQ(server.Dir().Read("server_log.txt"), kBanner);
+        EXPECT_EQ(server.Dir().Read("server_log.txt"), std::string(kBanner) + kNoWeapons);
     }
 }
 
@@ -49,7 +50,7 @@ TEST(Program, ExitsWithCodeOneWhenThePortIsInUse)
     const std::string& output = second.Output();
     ASSERT_GE(output.size(), line.size());
     EXPECT_EQ(output.substr(output.size() - line.size()), line);
-    EXPECT_EQ(dir.Read("server_log.txt"), std::string(kBanner) + line);
+    EXPECT_EQ(dir.Read("server_log.txt"), std::string(kBanner) + kNoWeapons + line);
 
     // The first one runs on and still takes connections.
     CTestClient client;

@@ -18,6 +18,8 @@ const char kBanner[] =
     "\n Sandreth Multiplayer Server\n"
     " -------------------------------\n"
     " v0.4\n\n";
+// The store of a fresh folder holds no custom weapons.
+const char kNoWeapons[] = "[WEAPONS] No custom weapons to load.\n";
 
 // A UDP port that is free right now, so that parallel runs do not collide.
 int FreeUdpPort()
@@ -65,7 +67,8 @@ TEST(PluginHost, PluginsSeeTheWholeRunInOrder)
 {
     ServerRun run = RunServer({"hello", "quitter"});
     ASSERT_EQ(run.exitCode, 0) << run.console;
-    const std::string loaded = "Loaded plugin: hello\n\nLoaded plugin: quitter\n\n";
+    const std::string loaded =
+        std::string("Loaded plugin: hello\n\nLoaded plugin: quitter\n\n") + kNoWeapons;
     const std::string events =
         "hello: plugin 0 of 2 on \"Ostrel Server\"\n"
         "hello: first frame\n"
@@ -86,7 +89,7 @@ TEST(PluginHost, ARefusedInitialiseStopsTheServer)
         "refuse_init: refusing to start\n"
         "One or more plugins failed to initialise, quitting.\n\n";
     EXPECT_EQ(run.log, kBanner + std::string("Loaded plugin: refuse_init\n\n") +
-                           "Loaded plugin: hello\n\n" + tail);
+                           "Loaded plugin: hello\n\n" + kNoWeapons + tail);
     // The later plugin never got the event, and nothing was shut down.
     EXPECT_EQ(run.console.find("hello:"), std::string::npos);
     EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail);
