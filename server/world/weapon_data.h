@@ -24,9 +24,6 @@ extern const double g_adWeaponDataDefaults[kWeaponDataWeaponCount * kWeaponDataF
 
 class CWeaponData {
 public:
-    // Player index that addresses every player.
-    static constexpr uint32_t kEveryPlayer = 0xFFFFFFFF;
-
     // Stores the override and sends it to every player (also when the value
     // is unchanged). False, with nothing changed or sent, unless weapon is
     // 0..33 and field 1..25.
@@ -55,7 +52,7 @@ public:
     static double Decode(int32_t field, uint32_t value);
 
     // One message 222 with one entry to the player, or to every player for
-    // kEveryPlayer.
+    // kAllPlayers. Nothing while there is no network manager.
     static void SendEntry(uint32_t player, uint8_t weapon, uint8_t field, uint32_t value);
     // The map in messages of up to 20 entries to the player; nothing for an
     // empty map.

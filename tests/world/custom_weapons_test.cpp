@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 
 #include "shared/server_file_list.h"
 #include "support/temp_dir.h"
+#include "support/test_server.h"
 #include "world/custom_weapons.h"
 
 namespace {
@@ -190,6 +192,26 @@ TEST_F(CustomWeaponsTest, LoadingFreesEarlierRegistrations)
     EXPECT_EQ(Load(), kNoWeapons);
     EXPECT_EQ(GetSlotForWeapon(150), kNoWeaponSlot);
     EXPECT_EQ(GetBaseWeapon(150), kNoBaseWeapon);
+}
+
+// The running server registers the store's weapons before it starts the
+// network.
+TEST(CustomWeaponsAtStartUp, TheServerLogsWhatItRefuses)
+{
+    CServerProcess server;
+    server.Dir().Write("store/weapons/w101_s3_l25_a.7z", "a");
+    server.Dir().Write("store/weapons/w101_s4_l26_b.7z", "b");
+    server.Dir().Write("store/weapons/w300_s1_l1_c.7z", "c");
+    ASSERT_TRUE(server.Start()) << server.Process().Output();
+    const std::string lines =
+        InUse("weapons/w101_s4_l26_b.7z") + BadName("weapons/w300_s1_l1_c.7z");
+    const std::string& output = server.Process().Output();
+    EXPECT_NE(output.find(lines + "** Started Ostrel 0.4 Server **\n"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find(kNoWeapons), std::string::npos);
+    server.Process().Signal(SIGTERM);
+    EXPECT_EQ(server.Process().WaitForExit(10000), 0);
+    EXPECT_NE(server.Dir().Read("server_log.txt").find(lines), std::string::npos);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ TEST_F(WeaponDataTest, DefaultColumnsRepeatTheSlotAndModelTables)
     const int32_t models[34] = {-1,  259, 260, 261, 262, 263, 264, 265, 266, 267, 268, 269,
                                 270, 270, 271, 272, 273, 274, 275, 277, 278, 279, 281, 282,
                                 283, 284, 280, 276, 285, 286, 287, 288, 289, 290};
-    const int32_t wholeFields[] = {1, 3, 4, 5, 6, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+    const int32_t wholeFields[] = {1,  3,  4,  5,  6,  9,  10, 14, 15, 16,
+                                   17, 18, 19, 20, 21, 22, 23, 24, 25};
     for (int32_t weapon = 0; weapon < 34; ++weapon) {
         EXPECT_EQ(CWeaponData::GetDefault(weapon, 25), GetSlotForWeapon(weapon)) << weapon;
         EXPECT_EQ(CWeaponData::GetDefault(weapon, 22), models[weapon]) << weapon;
