@@ -17,17 +17,17 @@ namespace {
 constexpr uint32_t kTimingReportInterval = 30000;
 }
 
+// The world settings come after the frame state: the clock counts from the
+// first frame tick.
 CServer::CServer(DefaultsOnly)
 {
     SetDefaults();
     ClearFrameState();
+    SetWorldDefaults();
 }
 
-CServer::CServer(int argc, char** argv)
+CServer::CServer(int argc, char** argv) : CServer(DefaultsOnly{})
 {
-    SetDefaults();
-    ClearFrameState();
-
     ParseCommandLine(argc, argv);
     LoadConfig("server.cfg");
     ApplyNameSuffix();
@@ -97,6 +97,7 @@ void CServer::Process()
     if (!IsRunning())
         return;
 
+    UpdateClock();
     ProcessPluginFrame(dt);
 }
 

@@ -5,7 +5,10 @@
 #include <cstdint>
 
 #include "core/timing.h"
+#include "shared/client_settings_block.h"
 #include "shared/message_ids.h"
+#include "shared/time_block.h"
+#include "shared/world_block.h"
 
 class CServer {
 public:
@@ -57,8 +60,103 @@ public:
     bool IsAntiCheatOff() const { return m_bAntiCheatOff != 0; }
     bool GetAllowRunAsRoot() const { return m_bAllowRunAsRoot != 0; }
 
+    // World block: a change goes to all players at once (MSG_WORLD_SETTINGS).
+    bool IsWorldOptionSet(uint32_t mask) const { return (m_World.m_nWorldOptions & mask) != 0; }
+    // Sends only when the bit changes.
+    void SetWorldOption(uint32_t mask, bool on);
+    bool GetWorldOptionBit0() const { return IsWorldOptionSet(0x0001); }
+    bool GetWorldOptionBit1() const { return IsWorldOptionSet(0x0002); }
+    bool GetWorldOptionBit2() const { return IsWorldOptionSet(0x0004); }
+    bool GetWorldOptionBit3() const { return IsWorldOptionSet(0x0008); }
+    bool GetWorldOptionBit4() const { return IsWorldOptionSet(0x0010); }
+    bool GetWorldOptionBit5() const { return IsWorldOptionSet(0x0020); }
+    bool GetWorldOptionBit6() const { return IsWorldOptionSet(0x0040); }
+    bool GetWorldOptionBit7() const { return IsWorldOptionSet(0x0080); }
+    bool GetWorldOptionBit8() const { return IsWorldOptionSet(0x0100); }
+    bool GetWorldOptionBit9() const { return IsWorldOptionSet(0x0200); }
+    bool GetWorldOptionBit10() const { return IsWorldOptionSet(0x0400); }
+    bool GetWorldOptionBit11() const { return IsWorldOptionSet(0x0800); }
+    bool GetWorldOptionBit12() const { return IsWorldOptionSet(0x1000); }
+    bool GetWorldOptionBit13() const { return IsWorldOptionSet(0x2000); }
+    bool GetWorldOptionBit14() const { return IsWorldOptionSet(0x4000); }
+    bool GetWorldOptionBit15() const { return IsWorldOptionSet(0x8000); }
+    void SetWorldOptionBit0(bool on) { SetWorldOption(0x0001, on); }
+    void SetWorldOptionBit1(bool on) { SetWorldOption(0x0002, on); }
+    void SetWorldOptionBit2(bool on) { SetWorldOption(0x0004, on); }
+    void SetWorldOptionBit3(bool on) { SetWorldOption(0x0008, on); }
+    void SetWorldOptionBit4(bool on) { SetWorldOption(0x0010, on); }
+    void SetWorldOptionBit5(bool on) { SetWorldOption(0x0020, on); }
+    void SetWorldOptionBit6(bool on) { SetWorldOption(0x0040, on); }
+    void SetWorldOptionBit7(bool on) { SetWorldOption(0x0080, on); }
+    void SetWorldOptionBit8(bool on) { SetWorldOption(0x0100, on); }
+    void SetWorldOptionBit9(bool on) { SetWorldOption(0x0200, on); }
+    void SetWorldOptionBit10(bool on) { SetWorldOption(0x0400, on); }
+    void SetWorldOptionBit11(bool on) { SetWorldOption(0x0800, on); }
+    void SetWorldOptionBit12(bool on) { SetWorldOption(0x1000, on); }
+    void SetWorldOptionBit13(bool on) { SetWorldOption(0x2000, on); }
+    void SetWorldOptionBit14(bool on) { SetWorldOption(0x4000, on); }
+    void SetWorldOptionBit15(bool on) { SetWorldOption(0x8000, on); }
+    // The value setters send also when the value is unchanged.
+    void SetWorldFloatA(float value);
+    void SetWorldFloatB(float value);
+    void SetWorldFloatC(float value);
+    void SetWorldFloatD(float value);
+    void SetWorldByteE(uint8_t value);
+    float GetWorldFloatA() const { return m_World.m_fWorldFloatA; }
+    float GetWorldFloatB() const { return m_World.m_fWorldFloatB; }
+    float GetWorldFloatC() const { return m_World.m_fWorldFloatC; }
+    float GetWorldFloatD() const { return m_World.m_fWorldFloatD; }
+    uint8_t GetWorldByteE() const { return m_World.m_nWorldByteE; }
+    const WorldBlock& GetWorldBlock() const { return m_World; }
+    // MSG_WORLD_SETTINGS to one player, or to every connection with
+    // kAllPlayers.
+    void SendWorldSettings(uint32_t playerId);
+
+    // Game clock. The setters store without a range check and send
+    // MSG_TIME to all; the clock folds odd values at its next advance.
+    void SetHour(uint8_t value);
+    void SetMinute(uint8_t value);
+    void SetClockByteA(uint8_t value);
+    uint8_t GetHour() const { return m_Time.m_nHour; }
+    uint8_t GetMinute() const { return m_Time.m_nMinute; }
+    uint8_t GetClockByteA() const { return m_Time.m_nClockByteA; }
+    // Milliseconds of real time per game minute, 0 stopping the clock;
+    // counting restarts at the frame tick.
+    void SetTimeRate(uint32_t msPerGameMinute);
+    uint32_t GetTimeRate() const { return m_nTimeRate; }
+    const TimeBlock& GetTimeBlock() const { return m_Time; }
+    uint32_t GetLastTimeSyncTick() const { return m_nLastTimeSyncTick; }
+    // MSG_TIME to one player, or to all with kAllPlayers (which also stamps
+    // the periodic resync).
+    void SendTime(uint32_t playerId);
+    // Advances the clock by the game minutes passed up to the frame tick;
+    // once per frame.
+    void UpdateClock();
+
+    // Client-settings block: a change goes to all players at once.
+    void SetClientSettingsBlock(const ClientSettingsBlock* block);
+    void GetClientSettingsBlock(ClientSettingsBlock* out) const;
+    void SendClientSettingsBlock(uint32_t playerId);
+
+    // Stored only: the world bounds reach a client in its join message.
+    void SetWorldBounds(float maxX, float minX, float maxY, float minY);
+    // Max x, min x, max y, min y.
+    const float* GetWorldBounds() const { return m_afWorldBounds; }
+    void SetVehicleRespawnHeight(float height) { m_fVehicleRespawnHeight = height; }
+    float GetVehicleRespawnHeight() const { return m_fVehicleRespawnHeight; }
+    void SetDeathMessages(uint8_t on) { m_bDeathMessages = on; }
+    uint8_t GetDeathMessages() const { return m_bDeathMessages; }
+    void SetJoinMessages(uint8_t on) { m_bJoinMessages = on; }
+    uint8_t GetJoinMessages() const { return m_bJoinMessages; }
+    void SetNewPlayerOptionBit8(uint8_t on) { m_bNewPlayerOptionBit8 = on; }
+    uint8_t GetNewPlayerOptionBit8() const { return m_bNewPlayerOptionBit8; }
+    void SetUseClasses(uint8_t on) { m_bUseClasses = on; }
+    uint8_t GetUseClasses() const { return m_bUseClasses; }
+
 private:
     void SetDefaults();
+    void SetWorldDefaults();
+    void AdvanceClock(uint32_t minutes);
     void ClearFrameState();
     void StartNetwork();
     void ProcessNetwork();
@@ -86,9 +184,25 @@ private:
     uint32_t m_anJoinDeadline[kMaxConnectionSlots];
     uint32_t m_nLastJoinCheckTick;
 
+    // World and class settings, game clock.
+    uint8_t m_bUseClasses;
+    float m_afWorldBounds[4];
+    float m_fVehicleRespawnHeight;
+    uint8_t m_bDeathMessages;
+    uint8_t m_bJoinMessages;
+    uint8_t m_bNewPlayerOptionBit8;
+    TimeBlock m_Time;
+    uint32_t m_nTimeRate;
+    // Frame tick up to which game minutes have been counted.
+    uint32_t m_nClockTick;
+    uint32_t m_nLastTimeSyncTick;
+
     uint64_t m_anTimings[kTimingCounterCount];
     uint32_t m_nLastTimingReportTick;
     uint32_t m_nTick;
+
+    WorldBlock m_World;
+    ClientSettingsBlock m_ClientSettings;
 
     // Settings from the command line.
     char m_szVersion[12];

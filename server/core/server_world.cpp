@@ -1,0 +1,200 @@
+// World settings of the core object: the world block, the game clock, the
+// client-settings block and the stored-only world values.
+#include <cstring>
+
+#include "BitStream.h"
+#include "PacketPriority.h"
+#include "core/server.h"
+#include "platform/tick.h"
+
+namespace {
+
+// More than this since the last MSG_TIME to all, and a passing game minute
+// resends the clock so that the clients' own running clocks do not drift.
+constexpr uint32_t kTimeResyncInterval = 10000;
+
+constexpr uint32_t kDefaultWorldOptions = 0x2620;
+constexpr float kDefaultWorldBounds[4] = {1550.0f, -2350.0f, 1950.0f, -1950.0f};
+
+// Message identifiers of this file, until the shared identifier header exists.
+constexpr uint8_t kMsgWorldSettings = 170;
+constexpr uint8_t kMsgTime = 171;
+constexpr uint8_t kMsgClientSettingsBlock = 172;
+
+// The one way out for the world messages: HIGH_PRIORITY, RELIABLE, channel 0,
+// to one connection or to all. Waits for the network manager.
+void SendWorldMessage(uint32_t playerId, RakNet::BitStream& bs)
+{
+    (void)playerId;
+    (void)bs;
+}
+
+template <typename Block>
+void SendBlock(uint32_t playerId, uint8_t id, const Block& block)
+{
+    RakNet::BitStream bs;
+    bs.Write(id);
+    block.Write(bs);
+    SendWorldMessage(playerId, bs);
+}
+
+}  // namespace
+
+void CServer::SetWorldDefaults()
+{
+    m_bUseClasses = 1;
+    memcpy(m_afWorldBounds, kDefaultWorldBounds, sizeof(m_afWorldBounds));
+    m_fVehicleRespawnHeight = 200.0f;
+    m_bDeathMessages = 1;
+    m_bJoinMessages = 1;
+    m_bNewPlayerOptionBit8 = 0;
+
+    m_Time.m_nClockByteA = 0;
+    m_Time.m_nHour = 12;
+    m_Time.m_nMinute = 0;
+    m_Time.m_nTimeRate16 = 0;
+    m_nTimeRate = 0;
+    m_nClockTick = m_nTick;
+    m_nLastTimeSyncTick = 0;
+
+    m_World.m_nWorldOptions = kDefaultWorldOptions;
+    m_World.m_fWorldFloatA = 0.008f;
+    m_World.m_fWorldFloatB = 1.0f;
+    m_World.m_fWorldFloatC = 6.0f;
+    m_World.m_fWorldFloatD = 10000.0f;
+    m_World.m_nWorldByteE = 0;
+
+    m_ClientSettings.m_nValue1 = 4096;
+    m_ClientSettings.m_nValue2 = 2048;
+    m_ClientSettings.m_fValue3 = 2.0f;
+    m_ClientSettings.m_fValue4 = 3.0f;
+    m_ClientSettings.m_nColour = 0xC8C8C8;
+    m_ClientSettings.m_nValue6 = 4000;
+    m_ClientSettings.m_nValue7 = 2000;
+}
+
+void CServer::SetWorldOption(uint32_t mask, bool on)
+{
+    if (IsWorldOptionSet(mask) == on)
+        return;
+    if (on)
+        m_World.m_nWorldOptions |= mask;
+    else
+        m_World.m_nWorldOptions &= ~mask;
+    SendWorldSettings(kAllPlayers);
+}
+
+void CServer::SetWorldFloatA(float value)
+{
+    m_World.m_fWorldFloatA = value;
+    SendWorldSettings(kAllPlayers);
+}
+
+void CServer::SetWorldFloatB(float value)
+{
+    m_World.m_fWorldFloatB = value;
+    SendWorldSettings(kAllPlayers);
+}
+
+void CServer::SetWorldFloatC(float value)
+{
+    m_World.m_fWorldFloatC = value;
+    SendWorldSettings(kAllPlayers);
+}
+
+void CServer::SetWorldFloatD(float value)
+{
+    m_World.m_fWorldFloatD = value;
+    SendWorldSettings(kAllPlayers);
+}
+
+void CServer::SetWorldByteE(uint8_t value)
+{
+    m_World.m_nWorldByteE = value;
+    SendWorldSettings(kAllPlayers);
+}
+
+void CServer::SendWorldSettings(uint32_t playerId) { SendBlock(playerId, kMsgWorldSettings, m_World); }
+
+void CServer::SetHour(uint8_t value)
+{
+    m_Time.m_nHour = value;
+    SendTime(kAllPlayers);
+}
+
+void CServer::SetMinute(uint8_t value)
+{
+    m_Time.m_nMinute = value;
+    SendTime(kAllPlayers);
+}
+
+void CServer::SetClockByteA(uint8_t value)
+{
+    m_Time.m_nClockByteA = value;
+    SendTime(kAllPlayers);
+}
+
+void CServer::SetTimeRate(uint32_t msPerGameMinute)
+{
+    m_nTimeRate = msPerGameMinute;
+    m_nClockTick = m_nTick;
+    m_Time.m_nTimeRate16 = static_cast<uint16_t>(msPerGameMinute & 0xFFFF);
+    SendTime(kAllPlayers);
+}
+
+void CServer::SendTime(uint32_t playerId)
+{
+    if (playerId == kAllPlayers)
+        m_nLastTimeSyncTick = m_nTick;
+    SendBlock(playerId, kMsgTime, m_Time);
+}
+
+void CServer::UpdateClock()
+{
+    if (m_nTimeRate == 0)
+        return;
+    uint32_t minutes = TickElapsed(m_nTick, m_nClockTick) / m_nTimeRate;
+    if (minutes == 0)
+        return;
+    // The remainder carries over to the next frame.
+    m_nClockTick += m_nTimeRate * minutes;
+    AdvanceClock(minutes);
+    if (TickPassed(m_nTick, m_nLastTimeSyncTick, kTimeResyncInterval))
+        SendTime(kAllPlayers);
+}
+
+// Summed in wide numbers: an 8-bit minute sum would lose whole hours once it
+// passed 255 (a long stall of the frame, or a minute set out of range).
+void CServer::AdvanceClock(uint32_t minutes)
+{
+    uint64_t total = static_cast<uint64_t>(m_Time.m_nMinute) + minutes;
+    m_Time.m_nHour = static_cast<uint8_t>((m_Time.m_nHour + total / 60) % 24);
+    m_Time.m_nMinute = static_cast<uint8_t>(total % 60);
+}
+
+void CServer::SetClientSettingsBlock(const ClientSettingsBlock* block)
+{
+    if (!block)
+        return;
+    m_ClientSettings = *block;
+    SendClientSettingsBlock(kAllPlayers);
+}
+
+void CServer::GetClientSettingsBlock(ClientSettingsBlock* out) const
+{
+    if (out)
+        *out = m_ClientSettings;
+}
+
+void CServer::SendClientSettingsBlock(uint32_t playerId)
+{
+    SendBlock(playerId, kMsgClientSettingsBlock, m_ClientSettings);
+}
+
+void CServer::SetWorldBounds(float maxX, float minX, float maxY, float minY)
+{
+    m_afWorldBounds[0] = maxX;
+    m_afWorldBounds[1] = minX;
+    m_afWorldBounds[2] = maxY;
+    m_afWorldBounds[3] = minY;
+}
