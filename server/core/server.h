@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "core/spawn_class.h"
 #include "core/timing.h"
+#include "entities/vector.h"
 #include "shared/client_settings_block.h"
 #include "shared/message_ids.h"
 #include "shared/time_block.h"
@@ -153,6 +155,27 @@ public:
     void SetUseClasses(uint8_t on) { m_bUseClasses = on; }
     uint8_t GetUseClasses() const { return m_bUseClasses; }
 
+    // Class selection: where the player stands and where the camera is and
+    // looks. Clamped to the world limits; stored only.
+    void SetSpawnPlayerPosition(float x, float y, float z);
+    void SetSpawnCameraPosition(float x, float y, float z);
+    void SetSpawnCameraLookAt(float x, float y, float z);
+    const CVector& GetSpawnPlayerPosition() const { return m_vecSpawnPlayerPosition; }
+    const CVector& GetSpawnCameraPosition() const { return m_vecSpawnCameraPosition; }
+    const CVector& GetSpawnCameraLookAt() const { return m_vecSpawnCameraLookAt; }
+
+    // Appends a copy; its index, or -1 with nothing stored when 50 classes
+    // exist (or the record is null). Classes are never removed.
+    int32_t AddSpawnClass(const SpawnClass* spawnClass);
+    // Null outside 0 .. count - 1.
+    const SpawnClass* GetSpawnClass(int32_t index) const;
+    uint32_t GetSpawnClassCount() const { return m_nSpawnClassCount; }
+
+    // Holds a position to the fixed playing area (x -2350..1550,
+    // y -1950..1950, z -100..20000; a coordinate that is not finite becomes
+    // 0), whatever world bounds the plugins set.
+    static void ClampToWorld(CVector* position);
+
 private:
     void SetDefaults();
     void SetWorldDefaults();
@@ -186,6 +209,8 @@ private:
 
     // World and class settings, game clock.
     uint8_t m_bUseClasses;
+    uint32_t m_nSpawnClassCount;
+    SpawnClass m_aSpawnClasses[kMaxSpawnClasses];
     float m_afWorldBounds[4];
     float m_fVehicleRespawnHeight;
     uint8_t m_bDeathMessages;
@@ -215,4 +240,11 @@ private:
     uint8_t m_bCmdLineNoAntiCheat;
     uint8_t m_bAllowRunAsRoot;
     uint8_t m_bAntiCheatOff;
+
+    CVector m_vecSpawnPlayerPosition;
+    CVector m_vecSpawnCameraPosition;
+    CVector m_vecSpawnCameraLookAt;
 };
+
+// Neither NaN nor infinite.
+bool IsFiniteFloat(float value);

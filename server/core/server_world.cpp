@@ -1,5 +1,6 @@
 // World settings of the core object: the world block, the game clock, the
 // client-settings block and the stored-only world values.
+#include <cmath>
 #include <cstring>
 
 #include "BitStream.h"
@@ -16,6 +17,15 @@ constexpr uint32_t kTimeResyncInterval = 10000;
 constexpr uint32_t kDefaultWorldOptions = 0x2620;
 constexpr float kDefaultWorldBounds[4] = {1550.0f, -2350.0f, 1950.0f, -1950.0f};
 
+// The fixed playing area of ClampToWorld.
+constexpr float kWorldMinX = -2350.0f, kWorldMaxX = 1550.0f;
+constexpr float kWorldMinY = -1950.0f, kWorldMaxY = 1950.0f;
+constexpr float kWorldMinZ = -100.0f, kWorldMaxZ = 20000.0f;
+
+const CVector kDefaultSpawnPlayerPosition(475.755f, -1717.149f, 63.102f);
+const CVector kDefaultSpawnCameraPosition(477.508f, -1720.071f, 65.049f);
+const CVector kDefaultSpawnCameraLookAt(475.755f, -1717.149f, 63.102f);
+
 // Message identifiers of this file, until the shared identifier header exists.
 constexpr uint8_t kMsgWorldSettings = 170;
 constexpr uint8_t kMsgTime = 171;
@@ -27,6 +37,19 @@ void SendWorldMessage(uint32_t playerId, RakNet::BitStream& bs)
 {
     (void)playerId;
     (void)bs;
+}
+
+float ClampCoordinate(float value, float min, float max)
+{
+    if (!IsFiniteFloat(value))
+        return 0.0f;
+    return value < min ? min : (value > max ? max : value);
+}
+
+void SetClamped(CVector* v, float x, float y, float z)
+{
+    *v = CVector(x, y, z);
+    CServer::ClampToWorld(v);
 }
 
 template <typename Block>
@@ -43,6 +66,12 @@ void SendBlock(uint32_t playerId, uint8_t id, const Block& block)
 void CServer::SetWorldDefaults()
 {
     m_bUseClasses = 1;
+    m_nSpawnClassCount = 0;
+    for (SpawnClass& spawnClass : m_aSpawnClasses)
+        spawnClass = SpawnClass{};
+    m_vecSpawnPlayerPosition = kDefaultSpawnPlayerPosition;
+    m_vecSpawnCameraPosition = kDefaultSpawnCameraPosition;
+    m_vecSpawnCameraLookAt = kDefaultSpawnCameraLookAt;
     memcpy(m_afWorldBounds, kDefaultWorldBounds, sizeof(m_afWorldBounds));
     m_fVehicleRespawnHeight = 200.0f;
     m_bDeathMessages = 1;
@@ -198,3 +227,44 @@ void CServer::SetWorldBounds(float maxX, float minX, float maxY, float minY)
     m_afWorldBounds[2] = maxY;
     m_afWorldBounds[3] = minY;
 }
+
+void CServer::SetSpawnPlayerPosition(float x, float y, float z)
+{
+    SetClamped(&m_vecSpawnPlayerPosition, x, y, z);
+}
+
+void CServer::SetSpawnCameraPosition(float x, float y, float z)
+{
+    SetClamped(&m_vecSpawnCameraPosition, x, y, z);
+}
+
+void CServer::SetSpawnCameraLookAt(float x, float y, float z)
+{
+    SetClamped(&m_vecSpawnCameraLookAt, x, y, z);
+}
+
+int32_t CServer::AddSpawnClass(const SpawnClass* spawnClass)
+{
+    if (!spawnClass || m_nSpawnClassCount >= kMaxSpawnClasses)
+        return -1;
+    m_aSpawnClasses[m_nSpawnClassCount] = *spawnClass;
+    return static_cast<int32_t>(m_nSpawnClassCount++);
+}
+
+const SpawnClass* CServer::GetSpawnClass(int32_t index) const
+{
+    if (index < 0 || static_cast<uint32_t>(index) >= m_nSpawnClassCount)
+        return nullptr;
+    return &m_aSpawnClasses[index];
+}
+
+void CServer::ClampToWorld(CVector* position)
+{
+    if (!position)
+        return;
+    position->x = ClampCoordinate(position->x, kWorldMinX, kWorldMaxX);
+    position->y = ClampCoordinate(position->y, kWorldMinY, kWorldMaxY);
+    position->z = ClampCoordinate(position->z, kWorldMinZ, kWorldMaxZ);
+}
+
+bool IsFiniteFloat(float value) { return std::isfinite(value); }

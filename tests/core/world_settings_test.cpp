@@ -1,6 +1,9 @@
 // World options, stored-only settings and their defaults.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "core/server.h"
 
 namespace {
@@ -77,6 +80,78 @@ TEST(WorldSettings, DefaultsAndStoredValues)
     EXPECT_EQ(memcmp(&in, &out, sizeof(in)), 0);
     server.SetClientSettingsBlock(nullptr);
     server.GetClientSettingsBlock(nullptr);
+}
+
+TEST(WorldSettings, ClampToWorldHoldsEachCoordinate)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        CVector in, out;
+    } rows[] = {
+        {{5000.0f, -5000.0f, nan}, {1550.0f, -1950.0f, 0.0f}},
+        {{-5000.0f, 5000.0f, 30000.0f}, {-2350.0f, 1950.0f, 20000.0f}},
+        {{inf, -inf, -500.0f}, {0.0f, 0.0f, -100.0f}},
+        {{1550.0f, -1950.0f, -100.0f}, {1550.0f, -1950.0f, -100.0f}},
+        {{12.5f, -7.25f, 3.0f}, {12.5f, -7.25f, 3.0f}},
+    };
+    for (Row& row : rows) {
+        CServer::ClampToWorld(&row.in);
+        EXPECT_EQ(row.in.x, row.out.x);
+        EXPECT_EQ(row.in.y, row.out.y);
+        EXPECT_EQ(row.in.z, row.out.z);
+    }
+    CServer::ClampToWorld(nullptr);
+    EXPECT_FALSE(IsFiniteFloat(nan));
+    EXPECT_FALSE(IsFiniteFloat(-inf));
+    EXPECT_TRUE(IsFiniteFloat(-0.0f));
+}
+
+TEST(WorldSettings, ClassSelectionPositionsAreClamped)
+{
+    CServer server(CServer::DefaultsOnly{});
+    EXPECT_EQ(server.GetSpawnPlayerPosition().x, 475.755f);
+    EXPECT_EQ(server.GetSpawnCameraPosition().y, -1720.071f);
+    EXPECT_EQ(server.GetSpawnCameraLookAt().z, 63.102f);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    server.SetSpawnPlayerPosition(9000.0f, 1.0f, nan);
+    server.SetSpawnCameraPosition(1.0f, -9000.0f, 2.0f);
+    server.SetSpawnCameraLookAt(3.0f, 4.0f, 90000.0f);
+    EXPECT_EQ(server.GetSpawnPlayerPosition().x, 1550.0f);
+    EXPECT_EQ(server.GetSpawnPlayerPosition().z, 0.0f);
+    EXPECT_EQ(server.GetSpawnCameraPosition().y, -1950.0f);
+    EXPECT_EQ(server.GetSpawnCameraLookAt().z, 20000.0f);
+}
+
+TEST(WorldSettings, SpawnClassesFillUpToFifty)
+{
+    CServer server(CServer::DefaultsOnly{});
+    EXPECT_EQ(server.GetSpawnClassCount(), 0u);
+    EXPECT_EQ(server.GetSpawnClass(0), nullptr);
+    for (int32_t i = 0; i < 50; ++i) {
+        SpawnClass c{};
+        c.m_nTeam = static_cast<uint8_t>(i);
+        c.m_nSkin = 7;
+        c.m_nColour = 0xFFAA5500;
+        c.m_vecPosition = CVector(1.0f, 2.0f, static_cast<float>(i));
+        c.m_anWeapon[2] = 17;
+        c.m_anAmmo[2] = 100;
+        ASSERT_EQ(server.AddSpawnClass(&c), i);
+    }
+    SpawnClass extra{};
+    EXPECT_EQ(server.AddSpawnClass(&extra), -1);
+    EXPECT_EQ(server.AddSpawnClass(nullptr), -1);
+    EXPECT_EQ(server.GetSpawnClassCount(), 50u);
+
+    const SpawnClass* last = server.GetSpawnClass(49);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->m_nTeam, 49);
+    EXPECT_EQ(last->m_vecPosition.z, 49.0f);
+    EXPECT_EQ(last->m_anWeapon[2], 17);
+    EXPECT_EQ(last->m_anAmmo[2], 100);
+    EXPECT_EQ(server.GetSpawnClass(50), nullptr);
+    EXPECT_EQ(server.GetSpawnClass(-1), nullptr);
 }
 
 }  // namespace
