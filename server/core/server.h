@@ -176,6 +176,12 @@ public:
     // 0), whatever world bounds the plugins set.
     static void ClampToWorld(CVector* position);
 
+    // A chat line (MSG_CLIENT_MESSAGE) or a game message (MSG_GAME_MESSAGE)
+    // to one player, or to every connection with kAllPlayers; a null text
+    // goes as an empty one.
+    void SendClientMessage(uint32_t playerId, uint32_t colour, const char* text);
+    void SendGameMessage(uint32_t playerId, uint32_t type, const char* text);
+
 private:
     void SetDefaults();
     void SetWorldDefaults();

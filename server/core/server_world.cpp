@@ -1,5 +1,6 @@
 // World settings of the core object: the world block, the game clock, the
-// client-settings block and the stored-only world values.
+// client-settings block, the stored-only world values, spawn classes, the
+// world clamp and the core's text lines to clients.
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "PacketPriority.h"
 #include "core/server.h"
 #include "platform/tick.h"
+#include "shared/client_text_record.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ const CVector kDefaultSpawnCameraLookAt(475.755f, -1717.149f, 63.102f);
 constexpr uint8_t kMsgWorldSettings = 170;
 constexpr uint8_t kMsgTime = 171;
 constexpr uint8_t kMsgClientSettingsBlock = 172;
+constexpr uint8_t kMsgClientMessage = 202;
+constexpr uint8_t kMsgGameMessage = 203;
 
 // The one way out for the world messages: HIGH_PRIORITY, RELIABLE, channel 0,
 // to one connection or to all. Waits for the network manager.
@@ -52,13 +56,20 @@ void SetClamped(CVector* v, float x, float y, float z)
     CServer::ClampToWorld(v);
 }
 
-template <typename Block>
-void SendBlock(uint32_t playerId, uint8_t id, const Block& block)
+template <typename Record>
+void SendRecord(uint32_t playerId, uint8_t id, const Record& record)
 {
     RakNet::BitStream bs;
     bs.Write(id);
-    block.Write(bs);
+    record.Write(bs);
     SendWorldMessage(playerId, bs);
+}
+
+void SendText(uint32_t playerId, uint8_t id, uint32_t value, const char* text)
+{
+    if (!text)
+        text = "";
+    SendRecord(playerId, id, ClientTextRecord{value, text, static_cast<uint32_t>(strlen(text))});
 }
 
 }  // namespace
@@ -143,7 +154,7 @@ void CServer::SetWorldByteE(uint8_t value)
     SendWorldSettings(kAllPlayers);
 }
 
-void CServer::SendWorldSettings(uint32_t playerId) { SendBlock(playerId, kMsgWorldSettings, m_World); }
+void CServer::SendWorldSettings(uint32_t playerId) { SendRecord(playerId, kMsgWorldSettings, m_World); }
 
 void CServer::SetHour(uint8_t value)
 {
@@ -175,7 +186,7 @@ void CServer::SendTime(uint32_t playerId)
 {
     if (playerId == kAllPlayers)
         m_nLastTimeSyncTick = m_nTick;
-    SendBlock(playerId, kMsgTime, m_Time);
+    SendRecord(playerId, kMsgTime, m_Time);
 }
 
 void CServer::UpdateClock()
@@ -217,7 +228,7 @@ void CServer::GetClientSettingsBlock(ClientSettingsBlock* out) const
 
 void CServer::SendClientSettingsBlock(uint32_t playerId)
 {
-    SendBlock(playerId, kMsgClientSettingsBlock, m_ClientSettings);
+    SendRecord(playerId, kMsgClientSettingsBlock, m_ClientSettings);
 }
 
 void CServer::SetWorldBounds(float maxX, float minX, float maxY, float minY)
@@ -265,6 +276,16 @@ void CServer::ClampToWorld(CVector* position)
     position->x = ClampCoordinate(position->x, kWorldMinX, kWorldMaxX);
     position->y = ClampCoordinate(position->y, kWorldMinY, kWorldMaxY);
     position->z = ClampCoordinate(position->z, kWorldMinZ, kWorldMaxZ);
+}
+
+void CServer::SendClientMessage(uint32_t playerId, uint32_t colour, const char* text)
+{
+    SendText(playerId, kMsgClientMessage, colour, text);
+}
+
+void CServer::SendGameMessage(uint32_t playerId, uint32_t type, const char* text)
+{
+    SendText(playerId, kMsgGameMessage, type, text);
 }
 
 bool IsFiniteFloat(float value) { return std::isfinite(value); }
