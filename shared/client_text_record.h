@@ -19,7 +19,8 @@ struct ClientTextRecord {
     // a terminator, numbers big-endian.
     void Write(RakNet::BitStream& bs) const;
     // Reads into buffer, terminated and cut to size - 1 characters, and
-    // points m_pText at it. False, with the record unchanged, when the
-    // stream ends before the text does or buffer has no room.
+    // points m_pText at it. False, with the record and the read position
+    // unchanged, when the stream ends before the part of the text that is
+    // kept, or buffer has no room.
     bool Read(RakNet::BitStream& bs, char* buffer, uint32_t size);
 };

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "BitStream.h"
-#include "PacketPriority.h"
 #include "core/server.h"
 #include "platform/tick.h"
 #include "shared/client_text_record.h"
+#include "shared/network_manager.h"
 
 namespace {
 
@@ -28,20 +28,7 @@ const CVector kDefaultSpawnPlayerPosition(475.755f, -1717.149f, 63.102f);
 const CVector kDefaultSpawnCameraPosition(477.508f, -1720.071f, 65.049f);
 const CVector kDefaultSpawnCameraLookAt(475.755f, -1717.149f, 63.102f);
 
-// Message identifiers of this file, until the shared identifier header exists.
-constexpr uint8_t kMsgWorldSettings = 170;
-constexpr uint8_t kMsgTime = 171;
-constexpr uint8_t kMsgClientSettingsBlock = 172;
-constexpr uint8_t kMsgClientMessage = 202;
-constexpr uint8_t kMsgGameMessage = 203;
 
-// The one way out for the world messages: HIGH_PRIORITY, RELIABLE, channel 0,
-// to one connection or to all. Waits for the network manager.
-void SendWorldMessage(uint32_t playerId, RakNet::BitStream& bs)
-{
-    (void)playerId;
-    (void)bs;
-}
 
 float ClampCoordinate(float value, float min, float max)
 {
@@ -56,16 +43,20 @@ void SetClamped(CVector* v, float x, float y, float z)
     CServer::ClampToWorld(v);
 }
 
+// One connection, or every connection with kAllPlayers, by the send rules
+// of the identifier.
 template <typename Record>
-void SendRecord(uint32_t playerId, uint8_t id, const Record& record)
+void SendRecord(uint32_t playerId, int32_t id, const Record& record)
 {
+    if (!g_pNetworkManager)
+        return;
     RakNet::BitStream bs;
-    bs.Write(id);
+    CNetworkManager::WriteMessageId(bs, id);
     record.Write(bs);
-    SendWorldMessage(playerId, bs);
+    g_pNetworkManager->Send(playerId, bs);
 }
 
-void SendText(uint32_t playerId, uint8_t id, uint32_t value, const char* text)
+void SendText(uint32_t playerId, int32_t id, uint32_t value, const char* text)
 {
     if (!text)
         text = "";
@@ -154,7 +145,7 @@ void CServer::SetWorldByteE(uint8_t value)
     SendWorldSettings(kAllPlayers);
 }
 
-void CServer::SendWorldSettings(uint32_t playerId) { SendRecord(playerId, kMsgWorldSettings, m_World); }
+void CServer::SendWorldSettings(uint32_t playerId) { SendRecord(playerId, MSG_WORLD_SETTINGS, m_World); }
 
 void CServer::SetHour(uint8_t value)
 {
@@ -186,7 +177,7 @@ void CServer::SendTime(uint32_t playerId)
 {
     if (playerId == kAllPlayers)
         m_nLastTimeSyncTick = m_nTick;
-    SendRecord(playerId, kMsgTime, m_Time);
+    SendRecord(playerId, MSG_TIME, m_Time);
 }
 
 void CServer::UpdateClock()
@@ -228,7 +219,7 @@ void CServer::GetClientSettingsBlock(ClientSettingsBlock* out) const
 
 void CServer::SendClientSettingsBlock(uint32_t playerId)
 {
-    SendRecord(playerId, kMsgClientSettingsBlock, m_ClientSettings);
+    SendRecord(playerId, MSG_CLIENT_SETTINGS_BLOCK, m_ClientSettings);
 }
 
 void CServer::SetWorldBounds(float maxX, float minX, float maxY, float minY)
@@ -280,12 +271,12 @@ void CServer::ClampToWorld(CVector* position)
 
 void CServer::SendClientMessage(uint32_t playerId, uint32_t colour, const char* text)
 {
-    SendText(playerId, kMsgClientMessage, colour, text);
+    SendText(playerId, MSG_CLIENT_MESSAGE, colour, text);
 }
 
 void CServer::SendGameMessage(uint32_t playerId, uint32_t type, const char* text)
 {
-    SendText(playerId, kMsgGameMessage, type, text);
+    SendText(playerId, MSG_GAME_MESSAGE, type, text);
 }
 
 bool IsFiniteFloat(float value) { return std::isfinite(value); }

@@ -130,15 +130,18 @@ TEST_F(ClockTest, SetTimeRateRestartsCounting)
     EXPECT_EQ(server.GetTimeRate(), 0x12345u);
 }
 
-TEST_F(ClockTest, DefaultsAndCountingFromConstruction)
+// The frame advances the clock, once the world runs.
+TEST_F(ClockTest, FrameRunsTheClockWhileRunning)
 {
-    g_fakeTick = 7000;
     CServer server(CServer::DefaultsOnly{});
-    EXPECT_EQ(server.GetHour(), 12);
+    At(server, 0);
+    server.SetTimeRate(1000);
+    g_fakeTick = 3000;
+    server.Process();
     EXPECT_EQ(server.GetMinute(), 0);
-    EXPECT_EQ(server.GetClockByteA(), 0);
-    EXPECT_EQ(server.GetTimeRate(), 0u);
-    EXPECT_EQ(server.GetLastTimeSyncTick(), 0u);
+    server.SetRunning(true);
+    server.Process();
+    EXPECT_EQ(server.GetMinute(), 3);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shared/client_settings_block.h"
 #include "shared/time_block.h"
 #include "shared/world_block.h"
+#include "support/hex.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ std::string Hex(const Block& block)
 {
     RakNet::BitStream bs;
     block.Write(bs);
-    std::string out;
-    char buf[3];
-    for (uint32_t i = 0; i < bs.GetNumberOfBytesUsed(); ++i) {
-        snprintf(buf, sizeof(buf), "%02x", bs.GetData()[i]);
-        out += buf;
-    }
-    return out;
+    return HexBytes(bs.GetData(), bs.GetNumberOfBytesUsed());
 }
 
 // Writes, then reads back from the same bytes and compares the raw memory;
