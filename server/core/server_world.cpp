@@ -28,8 +28,6 @@ const CVector kDefaultSpawnPlayerPosition(475.755f, -1717.149f, 63.102f);
 const CVector kDefaultSpawnCameraPosition(477.508f, -1720.071f, 65.049f);
 const CVector kDefaultSpawnCameraLookAt(475.755f, -1717.149f, 63.102f);
 
-
-
 float ClampCoordinate(float value, float min, float max)
 {
     if (!IsFiniteFloat(value))
