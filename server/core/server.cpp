@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "core/globals.h"
+#include "core/client_state.h"
 #include "core/log.h"
+#include "core/server_output.h"
 #include "network/message_handlers.h"
 #include "platform/platform.h"
 #include "platform/tick.h"
@@ -15,7 +17,16 @@
 
 namespace {
 constexpr uint32_t kTimingReportInterval = 30000;
+constexpr uint32_t kJoinCheckInterval = 100;
+
+// After a plugin lowers the player limit, the connections at or above it
+// count as having no state.
+bool IsWithinConnectionLimit(uint32_t index)
+{
+    return g_pNetworkManager && index < kMaxConnectionSlots &&
+           index < g_pNetworkManager->GetMaxConnections();
 }
+}  // namespace
 
 // The world settings come after the frame state: the clock counts from the
 // first frame tick.
@@ -38,6 +49,7 @@ CServer::CServer(int argc, char** argv) : CServer(DefaultsOnly{})
     LoadCustomWeapons(*g_pServerFileList);
 
     StartNetwork();
+    LoadBanList();
     RegisterMessageHandlers(g_pNetworkManager);
 
     printf("** Started Ostrel 0.4 Server **\n");
@@ -91,8 +103,8 @@ void CServer::Process()
     UpdateTick();
 
     ProcessNetwork();
-
     ProcessPerformanceReport();
+    ProcessJoinDeadlines();
 
     if (!IsRunning())
         return;
@@ -116,6 +128,35 @@ void CServer::ProcessNetwork()
     if (g_pNetworkManager)
         g_pNetworkManager->ProcessPackets();
     AddTiming(TIMING_PACKETS, GetTimeMicroseconds() - t0);
+}
+
+// A connection that has not sent its join message by its deadline is
+// dropped without a notice.
+void CServer::ProcessJoinDeadlines()
+{
+    if (!TickPassed(m_nTick, m_nLastJoinCheckTick, kJoinCheckInterval))
+        return;
+    for (uint32_t index = 0; index < kMaxConnectionSlots; ++index) {
+        if (m_anClientState[index] != CLIENT_STATE_CONNECTED ||
+            !TickDeadlinePassed(m_nTick, m_anJoinDeadline[index]))
+            continue;
+        ServerLogLine("Disconnecting client at ID %d - hasn't told us who he is.",
+                      static_cast<int>(index));
+        KickPlayer(index, true);
+    }
+    m_nLastJoinCheckTick = m_nTick;
+}
+
+uint8_t CServer::GetClientState(uint32_t index) const
+{
+    return IsWithinConnectionLimit(index) ? m_anClientState[index]
+                                          : static_cast<uint8_t>(CLIENT_STATE_NONE);
+}
+
+void CServer::SetClientState(uint32_t index, uint8_t state)
+{
+    if (IsWithinConnectionLimit(index) && state <= CLIENT_STATE_JOINED)
+        m_anClientState[index] = state;
 }
 
 void CServer::ProcessPerformanceReport()

@@ -182,6 +182,26 @@ public:
     void SendClientMessage(uint32_t playerId, uint32_t colour, const char* text);
     void SendGameMessage(uint32_t playerId, uint32_t type, const char* text);
 
+    // Per-connection state (ClientState) by connection index. Outside the
+    // current connection limit an index reads as CLIENT_STATE_NONE and is
+    // not written; a state above CLIENT_STATE_JOINED is not stored.
+    uint8_t GetClientState(uint32_t index) const;
+    void SetClientState(uint32_t index, uint8_t state);
+
+    // Kicks and bans. Both remove the player at the id, when there is one
+    // not already leaving, then close the connection of that index (also
+    // one that has not joined) and reset its state and join deadline.
+    // silent: no kick notice and no RakNet disconnection notice.
+    void KickPlayer(uint32_t id, bool silent);
+    // Bans the player's address first; the connection gets RakNet's notice.
+    void BanPlayer(uint32_t id);
+    // RakNet's ban list (bans never expire) and its record in the ban list
+    // file, which start-up loads.
+    void LoadBanList();
+    void BanIP(const char* address);
+    void UnbanIP(const char* address);
+    bool IsIPBanned(const char* address) const;
+
 private:
     void SetDefaults();
     void SetWorldDefaults();
@@ -189,6 +209,10 @@ private:
     void ClearFrameState();
     void StartNetwork();
     void ProcessNetwork();
+    void ProcessJoinDeadlines();
+    void CloseAndForget(uint32_t id, bool silent);
+    bool HasRemovablePlayer(uint32_t id) const;
+    void RemoveKickedPlayer(uint32_t id, bool sendNotice, uint8_t notice);
     void SendServerName();
     void ProcessPerformanceReport();
     void ProcessPluginFrame(float dt);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -63,5 +64,9 @@ File* OpenRegularFile(const char* path, uint64_t* size);
 // read error.
 size_t ReadFileAt(File* file, uint64_t offset, void* buffer, size_t n);
 void CloseFile(File* file);
+
+// Writes out the C runtime's buffer of a file open for writing and waits
+// until the system has it on disk; false when either fails.
+bool FlushToDisk(FILE* file);
 
 }  // namespace platform

@@ -187,4 +187,9 @@ void CloseFile(File* file)
     delete file;
 }
 
+bool FlushToDisk(FILE* file)
+{
+    return fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
 }  // namespace platform

@@ -1,11 +1,43 @@
 // Table slots 125-232 and 349: players.
 //
-// Waiting for the player pool: every slot answers as for an id that names
-// no player and changes nothing.
+// Waiting for the player pool: every slot but the kicks and bans answers as
+// for an id that names no player and changes nothing.
+#include "core/globals.h"
+#include "core/server.h"
 #include "plugins/function_table.h"
 #include "plugins/waiting_slot.h"
 
 namespace {
+
+// Kicks and bans act on the connection of the index whether or not it
+// carries a player, so they answer 1 in every case once the core exists.
+// The log line naming a kicked player comes with the player pool.
+uint32_t KickPlayer(int32_t playerId)
+{
+    if (!g_pServer)
+        return 0;
+    g_pServer->KickPlayer(static_cast<uint32_t>(playerId), false);
+    return 1;
+}
+
+uint32_t BanPlayer(int32_t playerId)
+{
+    if (!g_pServer)
+        return 0;
+    g_pServer->BanPlayer(static_cast<uint32_t>(playerId));
+    return 1;
+}
+
+template <void (CServer::*kAction)(const char*)>
+uint32_t ActOnAddress(const char* address)
+{
+    if (!g_pServer || !address)
+        return 0;
+    (g_pServer->*kAction)(address);
+    return 1;
+}
+
+uint32_t IsIPBanned(const char* address) { return g_pServer && g_pServer->IsIPBanned(address); }
 
 // A text getter leaves an empty text for a missing player.
 uint32_t NoPlayerText(int32_t, char* buffer, uint32_t size)
@@ -29,11 +61,11 @@ void FillPlayerFunctions(PluginFunctionTable& t)
     t.IsPlayerAdmin = Waiting<0>;
     t.SetPlayerAdmin = Waiting<0>;
     t.GetPlayerIP = NoPlayerText;
-    t.KickPlayer = Waiting<0>;
-    t.BanPlayer = Waiting<0>;
-    t.BanIP = Waiting<0>;
-    t.UnbanIP = Waiting<0>;
-    t.IsIPBanned = Waiting<0>;
+    t.KickPlayer = KickPlayer;
+    t.BanPlayer = BanPlayer;
+    t.BanIP = ActOnAddress<&CServer::BanIP>;
+    t.UnbanIP = ActOnAddress<&CServer::UnbanIP>;
+    t.IsIPBanned = IsIPBanned;
     t.GetPlayerIdFromName = Waiting<-1>;
     t.IsPlayerConnected = Waiting<0>;
     t.IsPlayerSpawned = Waiting<0>;

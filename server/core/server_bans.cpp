@@ -1,0 +1,100 @@
+// Kicks and bans: the connection side (close, per-connection state), the
+// player side, and RakNet's ban list with its record in the ban list file.
+#include "core/ban_list_file.h"
+#include "core/client_state.h"
+#include "core/disconnect_reason.h"
+#include "core/log.h"
+#include "core/server.h"
+#include "shared/ip_text.h"
+#include "shared/network_manager.h"
+
+namespace {
+// Room for a dotted address, as the player formats his own.
+constexpr uint32_t kAddressTextSize = 20;
+}  // namespace
+
+void CServer::LoadBanList()
+{
+    if (!g_pNetworkManager)
+        return;
+    CBanListFile::ForEach([](const char* address) { g_pNetworkManager->AddToBanList(address); });
+}
+
+void CServer::BanIP(const char* address)
+{
+    if (!address)
+        return;
+    if (g_pNetworkManager)
+        g_pNetworkManager->AddToBanList(address);
+    // The file is read back word by word: a text that would not come back
+    // as it went in holds for this run only.
+    if (!CBanListFile::IsStorable(address)) {
+        LogPrintf("Not saving the ban of '%s' to the ban list: an address there is 1 to 15 "
+                  "digits, dots and '*'.",
+                  address);
+        return;
+    }
+    // Without a writable file the ban holds for this run, as RakNet has it.
+    CBanListFile::Append(address);
+}
+
+void CServer::UnbanIP(const char* address)
+{
+    if (!address)
+        return;
+    if (g_pNetworkManager)
+        g_pNetworkManager->RemoveFromBanList(address);
+    if (!CBanListFile::Remove(address))
+        LogPrintf("Failed to unban address %s due to failure to rename banlist.\n", address);
+}
+
+bool CServer::IsIPBanned(const char* address) const
+{
+    return g_pNetworkManager && address && g_pNetworkManager->IsBanned(address);
+}
+
+void CServer::KickPlayer(uint32_t id, bool silent)
+{
+    if (HasRemovablePlayer(id))
+        RemoveKickedPlayer(id, !silent, KICK_NOTICE_KICKED);
+    CloseAndForget(id, silent);
+}
+
+void CServer::BanPlayer(uint32_t id)
+{
+    if (HasRemovablePlayer(id)) {
+        char address[kAddressTextSize];
+        FormatIPv4(g_pNetworkManager ? g_pNetworkManager->GetPlayerIP(id) : 0, address,
+                   sizeof(address));
+        BanIP(address);
+        RemoveKickedPlayer(id, true, KICK_NOTICE_BANNED);
+    }
+    CloseAndForget(id, false);
+}
+
+// The server does not wait for RakNet to report a connection it closes: the
+// index is free for a new connection at once.
+void CServer::CloseAndForget(uint32_t id, bool silent)
+{
+    if (g_pNetworkManager)
+        g_pNetworkManager->CloseConnection(id, silent);
+    if (id < kMaxConnectionSlots) {
+        m_anClientState[id] = CLIENT_STATE_NONE;
+        m_anJoinDeadline[id] = 0;
+    }
+}
+
+// The player side of kicks and bans waits for the player pool: until it
+// exists no connection carries a player, so there is never one to remove.
+bool CServer::HasRemovablePlayer(uint32_t id) const
+{
+    (void)id;
+    return false;
+}
+
+void CServer::RemoveKickedPlayer(uint32_t id, bool sendNotice, uint8_t notice)
+{
+    (void)id;
+    (void)sendNotice;
+    (void)notice;
+}
