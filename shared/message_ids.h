@@ -6,8 +6,9 @@
 // own identifiers lie below 134; ours begin at 145.
 //
 // The same number means different messages in the two directions, except
-// 147 to 151, 168 and 169, which carry the same record both ways. This enum
-// names the local events and the messages the server sends.
+// 147 to 151, 168 and 169, which carry the same record both ways. MessageId
+// names the local events and the messages the server sends, ClientMessageId
+// the messages only a client sends.
 #pragma once
 
 #include <cstdint>
@@ -157,4 +158,8 @@ enum MessageId : int32_t {
     MSG_SPHERE_STREAM_OUT = 266,
     MSG_SPHERE_UPDATE = 267,
     MSG_SPHERE_COLOUR = 268,
+};
+
+enum ClientMessageId : int32_t {
+    MSG_FILE_REQUEST = 184,
 };

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include <BitStream.h>
 #include <FileListTransfer.h>
@@ -16,6 +17,8 @@ CNetworkManager* g_pNetworkManager = nullptr;
 namespace {
 
 constexpr uint32_t kShutdownBlockMs = 100;
+constexpr char kContentChannel = 1;
+constexpr unsigned int kContentPartSize = 1048576;
 // RakNet's ping time of a connection before its first measurement.
 constexpr int kUnmeasuredPing = 65535;
 
@@ -117,6 +120,7 @@ bool CNetworkManager::StartServer(uint32_t slots, uint32_t maxPlayers, uint16_t 
 
     m_pFileTransfer = RakNet::FileListTransfer::GetInstance();
     m_pPeer->AttachPlugin(m_pFileTransfer);
+    m_pFileTransfer->AddCallback(&m_FileListCB);
     m_pFileTransfer->StartIncrementalReadThreads(1);
     return true;
 }
@@ -374,6 +378,41 @@ void CNetworkManager::AddFileListProgress(RakNet::FileListProgress* listener)
 {
     if (m_pFileTransfer && listener)
         m_pFileTransfer->AddCallback(listener);
+}
+
+void CNetworkManager::SendFileList(uint16_t setId, uint32_t playerIndex, RakNet::FileList* list)
+{
+    if (!m_pPeer || !m_pFileTransfer || !list)
+        return;
+    RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(playerIndex);
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return;
+    m_pFileTransfer->Send(list, m_pPeer, address, setId, HIGH_PRIORITY, kContentChannel,
+                          &m_IncrementalReader, kContentPartSize);
+}
+
+void CNetworkManager::DispatchFinishedDownloads()
+{
+    if (!m_pPeer)
+        return;
+    std::vector<RakNet::SystemAddress> finished;
+    m_FileListCB.TakeFinished(&finished);
+    for (const RakNet::SystemAddress& address : finished) {
+        uint32_t index = GetConnectedIndex(address);
+        if (index != kNoPlayerIndex)
+            DispatchMessage(MSG_NET_FILE_PUSHES_COMPLETE, index, MSG_NET_FILE_PUSHES_COMPLETE,
+                            nullptr, 0);
+    }
+}
+
+// RakNet also answers with the index a closed connection had; only a live
+// connection counts here.
+uint32_t CNetworkManager::GetConnectedIndex(const RakNet::SystemAddress& address)
+{
+    int index = m_pPeer->GetIndexFromSystemAddress(address);
+    if (index < 0 || m_pPeer->GetSystemAddressFromIndex(static_cast<unsigned>(index)) != address)
+        return kNoPlayerIndex;
+    return static_cast<uint32_t>(index);
 }
 
 void CNetworkManager::SetDatagramResponder(DatagramResponder responder)

@@ -7,13 +7,15 @@
 
 #include <cstdint>
 
-#include <IncrementalReadInterface.h>
 #include <PacketPriority.h>
 
+#include "shared/capped_file_reader.h"
 #include "shared/message_ids.h"
+#include "shared/server_file_list_cb.h"
 
 namespace RakNet {
 class BitStream;
+class FileList;
 class FileListProgress;
 class FileListTransfer;
 class RakNetSocket2;
@@ -118,6 +120,15 @@ public:
     // Registers a listener of the content-file transfer (the end of each
     // pushed set); after StartServer.
     void AddFileListProgress(RakNet::FileListProgress* listener);
+    // Pushes the files of the list to the connection as the set the client
+    // named: HIGH_PRIORITY on ordering channel 1, read from disk in parts of
+    // 1 MiB on the transfer's read thread. The list can go once this returns.
+    void SendFileList(uint16_t setId, uint32_t playerIndex, RakNet::FileList* list);
+    // Dispatches local message 256 for every connection whose pushed set the
+    // transfer has reported finished since the last call (main thread, at
+    // the start of the frame's message processing); the reports of
+    // connections that have gone since are dropped.
+    void DispatchFinishedDownloads();
 
     // The datagram responder for every network manager of the process;
     // nullptr lets RakNet process every datagram.
@@ -129,13 +140,17 @@ public:
 
 private:
     void LinkSocketsToPeer();
+    uint32_t GetConnectedIndex(const RakNet::SystemAddress& address);
     void SendBytes(const char* data, uint32_t byteCount, PacketPriority priority,
                    PacketReliability reliability, uint8_t channel, uint32_t target, bool broadcast);
 
     RakNet::RakPeerInterface* m_pPeer;
     RakNet::FileListTransfer* m_pFileTransfer;
     MessageHandler m_pfnHandlers[kMessageHandlerCount];
-    RakNet::IncrementalReadInterface m_IncrementalReader;
+    CCappedFileReader m_IncrementalReader;
+    // RakNet's read thread calls it; the destructor has ended that thread
+    // before members go.
+    ServerFileListCB m_FileListCB;
 };
 
 extern CNetworkManager* g_pNetworkManager;

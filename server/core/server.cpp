@@ -125,8 +125,10 @@ void CServer::ProcessPluginFrame(float dt)
 void CServer::ProcessNetwork()
 {
     uint64_t t0 = GetTimeMicroseconds();
-    if (g_pNetworkManager)
+    if (g_pNetworkManager) {
+        g_pNetworkManager->DispatchFinishedDownloads();
         g_pNetworkManager->ProcessPackets();
+    }
     AddTiming(TIMING_PACKETS, GetTimeMicroseconds() - t0);
 }
 

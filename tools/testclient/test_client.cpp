@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <BitStream.h>
+#include <FileListTransfer.h>
+#include <FileListTransferCBInterface.h>
 #include <MessageIdentifiers.h>
 #include <RakPeerInterface.h>
 
@@ -32,6 +34,32 @@ constexpr int kDisconnectWaitMs = 2000;
 constexpr unsigned kShutdownBlockMs = 100;
 
 }  // namespace
+
+// Keeps what the file-list transfer delivers. RakNet calls it from the
+// client's own receive calls, on the test's thread.
+class CDownloadReceiver : public RakNet::FileListTransferCBInterface {
+public:
+    bool OnFile(OnFileStruct* file) override
+    {
+        DownloadedFile received;
+        received.setId = file->setID;
+        received.name = file->fileName;
+        const auto* data = reinterpret_cast<const uint8_t*>(file->fileData);
+        if (data)
+            received.bytes.assign(data, data + file->byteLengthOfThisFile);
+        files.push_back(std::move(received));
+        return true;  // RakNet frees its copy
+    }
+    void OnFileProgress(FileProgressStruct*) override {}
+    bool OnDownloadComplete(DownloadCompleteStruct* done) override
+    {
+        completed.push_back(done->setID);
+        return false;  // the set is done; RakNet forgets it
+    }
+
+    std::vector<DownloadedFile> files;
+    std::vector<uint16_t> completed;
+};
 
 uint16_t FindFreeUdpPort()
 {
@@ -61,6 +89,8 @@ CTestClient::~CTestClient()
     // A polite end, so the server frees the connection slot at once.
     m_pPeer->Shutdown(kShutdownBlockMs);
     RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
+    if (m_pFileTransfer)
+        RakNet::FileListTransfer::DestroyInstance(m_pFileTransfer);
 }
 
 uint8_t CTestClient::Connect(uint16_t port, const char* password, int timeoutMs, const char* host)
@@ -193,6 +223,38 @@ bool CTestClient::Received(int32_t id, int waitMs)
     while (Clock::now() < end);
     return std::any_of(m_queue.begin(), m_queue.end(),
                        [id](const ReceivedMessage& m) { return m.id == id; });
+}
+
+uint16_t CTestClient::PrepareDownload()
+{
+    if (!m_pFileTransfer) {
+        m_pFileTransfer = RakNet::FileListTransfer::GetInstance();
+        m_pPeer->AttachPlugin(m_pFileTransfer);
+        m_pReceiver = std::make_unique<CDownloadReceiver>();
+    }
+    return m_pFileTransfer->SetupReceive(m_pReceiver.get(), false,
+                                         m_pPeer->GetSystemAddressFromIndex(0));
+}
+
+bool CTestClient::WaitForDownload(uint16_t setId, int timeoutMs)
+{
+    if (!m_pReceiver)
+        return false;
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const std::vector<uint16_t>& done = m_pReceiver->completed;
+        if (std::find(done.begin(), done.end(), setId) != done.end())
+            return true;
+        if (Clock::now() >= end)
+            return false;
+        Turn();
+    }
+}
+
+const std::vector<DownloadedFile>& CTestClient::Downloads() const
+{
+    static const std::vector<DownloadedFile> kNone;
+    return m_pReceiver ? m_pReceiver->files : kNone;
 }
 
 uint16_t CTestClient::LocalPort() const { return m_pPeer->GetMyBoundAddress().GetPort(); }

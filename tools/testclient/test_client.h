@@ -8,22 +8,35 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <PacketPriority.h>
 
 namespace RakNet {
 class BitStream;
+class FileListTransfer;
 class RakPeerInterface;
 }  // namespace RakNet
 
 namespace testclient {
 
+class CDownloadReceiver;
+
 // A UDP port that is free on this machine right now.
 uint16_t FindFreeUdpPort();
 
 // One message as the client received it.
+// One content file pushed by the server, as RakNet's file-list transfer
+// delivered it.
+struct DownloadedFile {
+    uint16_t setId = 0;
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
 struct ReceivedMessage {
     // Decoded like the server decodes: the server's identifiers from 145 on,
     // RakNet's own notices (accepted, disconnection, lost...) below 134.
@@ -91,6 +104,15 @@ public:
     bool Received(int32_t id, int waitMs);
     std::deque<ReceivedMessage>& Queue() { return m_queue; }
 
+    // Content downloads as the game client receives them. PrepareDownload
+    // allows one pushed set from the server and returns its set id, which
+    // goes into the file request; 0xFFFF when not connected.
+    uint16_t PrepareDownload();
+    // Waits until RakNet reports the set complete; false after timeoutMs.
+    bool WaitForDownload(uint16_t setId, int timeoutMs = 10000);
+    // Every file received so far, in arrival order.
+    const std::vector<DownloadedFile>& Downloads() const;
+
     RakNet::RakPeerInterface* Peer() const { return m_pPeer; }
     uint16_t LocalPort() const;
 
@@ -99,6 +121,8 @@ private:
     void Turn();
 
     RakNet::RakPeerInterface* m_pPeer;
+    RakNet::FileListTransfer* m_pFileTransfer = nullptr;
+    std::unique_ptr<CDownloadReceiver> m_pReceiver;
     std::function<void()> m_pump;
     std::deque<ReceivedMessage> m_queue;
     bool m_bConnected = false;

@@ -1,0 +1,63 @@
+#include "network/file_request_handlers.h"
+
+#include <BitStream.h>
+
+#include "core/globals.h"
+#include "network/connection_guards.h"
+#include "shared/content_file_list.h"
+#include "shared/file_request_record.h"
+#include "shared/network_manager.h"
+#include "shared/server_file_list.h"
+
+namespace {
+
+constexpr uint32_t kDiskPathSize = 260;
+
+// The downloading flag belongs to the player and waits for the player pool;
+// until then a joined connection stands for its player.
+void SetPlayerDownloading(uint32_t playerIndex, bool downloading)
+{
+    (void)playerIndex;
+    (void)downloading;
+}
+
+// Digests the store does not hold are skipped.
+void AddRequestedFiles(RakNet::FileList* list, const FileRequestRecord& request)
+{
+    if (!g_pServerFileList)
+        return;
+    char path[kDiskPathSize];
+    for (uint32_t i = 0; i < request.m_nCount; ++i) {
+        const char* name = nullptr;
+        uint32_t size = 0;
+        if (g_pServerFileList->GetFilePath(request.GetDigest(i), path, sizeof(path), &name, &size))
+            AddFileReference(list, path, name, size);
+    }
+}
+
+}  // namespace
+
+void HandleFileRequest(uint32_t playerIndex, uint32_t, const uint8_t* payload, uint32_t length)
+{
+    if (RejectIfNotJoined(playerIndex))
+        return;
+    RakNet::BitStream in(const_cast<uint8_t*>(payload), length, false);
+    FileRequestRecord request{};
+    if (!request.Read(in))
+        return;
+    if (request.m_nCount == 0) {
+        SetPlayerDownloading(playerIndex, false);
+        return;
+    }
+    // Also a set without files goes out: RakNet then reports its end at once.
+    RakNet::FileList* list = CreateFileList();
+    AddRequestedFiles(list, request);
+    if (g_pNetworkManager)
+        g_pNetworkManager->SendFileList(request.m_nSetId, playerIndex, list);
+    DestroyFileList(list);
+}
+
+void HandleDownloadsComplete(uint32_t playerIndex, uint32_t, const uint8_t*, uint32_t)
+{
+    SetPlayerDownloading(playerIndex, false);
+}

@@ -1,0 +1,259 @@
+// The content download exchange end to end: a test client that has joined
+// asks for files by digest and receives them through RakNet's file-list
+// transfer from a core object with a real network manager and a store in a
+// temp folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <BitStream.h>
+#include <MessageIdentifiers.h>
+
+#include "core/client_state.h"
+#include "core/globals.h"
+#include "core/server.h"
+#include "network/message_handlers.h"
+#include "shared/file_request_record.h"
+#include "shared/network_manager.h"
+#include "shared/server_file_list.h"
+#include "support/digest.h"
+#include "support/plugin_host.h"
+#include "support/temp_dir.h"
+#include "support/test_server.h"
+#include "testclient/test_client.h"
+
+namespace {
+
+using testclient::CTestClient;
+using testclient::DownloadedFile;
+
+std::vector<uint32_t> g_finished;
+void RecordFinished(uint32_t index, uint32_t, const uint8_t*, uint32_t)
+{
+    g_finished.push_back(index);
+}
+
+// Bytes that differ from part to part, so a part out of place shows.
+std::string Pattern(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 4096) & 0xFF);
+    return bytes;
+}
+
+std::string Text(const DownloadedFile& file)
+{
+    return std::string(file.bytes.begin(), file.bytes.end());
+}
+
+class FileRequest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_loopback.Started());
+        g_pNetworkManager = &m_loopback.Net();
+        g_pServer = &m_server;
+        RegisterMessageHandlers(g_pNetworkManager);
+        // Records the end of each set where the player's flag would clear.
+        g_finished.clear();
+        m_loopback.Net().RegisterHandler(MSG_NET_FILE_PUSHES_COMPLETE, RecordFinished);
+        m_nIndex = m_loopback.Connect(m_client);
+        ASSERT_NE(m_nIndex, kNoPlayerIndex);
+        // Whole frames from here: finished sets are dispatched at their start.
+        m_client.SetPump([this] { m_server.Process(); });
+    }
+    void TearDown() override
+    {
+        g_pServerFileList = nullptr;
+        g_pServer = nullptr;
+        g_pNetworkManager = nullptr;
+    }
+
+    void Store(const std::string& name, const std::string& content)
+    {
+        m_dir.Write("store/" + name, content);
+    }
+    void BuildStore()
+    {
+        OutputCapture quiet;
+        m_store = std::make_unique<CServerFileList>(m_dir.File("store").c_str());
+        g_pServerFileList = m_store.get();
+    }
+    void Join() { m_server.SetClientState(m_nIndex, CLIENT_STATE_JOINED); }
+
+    // Sends the request for the digests of these contents (or raw digests)
+    // as a new set; returns its id.
+    uint16_t Request(const std::vector<std::string>& contents)
+    {
+        std::vector<uint8_t> digests;
+        for (const std::string& content : contents) {
+            std::vector<uint8_t> digest = Sha1Bytes(content);
+            digests.insert(digests.end(), digest.begin(), digest.end());
+        }
+        uint16_t setId = m_client.PrepareDownload();
+        SendRequest(static_cast<uint8_t>(contents.size()), setId, digests);
+        return setId;
+    }
+    void SendRequest(uint8_t count, uint16_t setId, const std::vector<uint8_t>& digests)
+    {
+        RakNet::BitStream out;
+        CNetworkManager::WriteMessageId(out, MSG_FILE_REQUEST);
+        uint8_t held = static_cast<uint8_t>(digests.size() / kSha1Length);
+        FileRequestRecord{held, setId, digests.data()}.Write(out);
+        // The count may announce more digests than follow.
+        out.GetData()[1] = count;
+        m_client.Send(out);
+    }
+    std::vector<DownloadedFile> FilesOf(uint16_t setId) const
+    {
+        std::vector<DownloadedFile> files;
+        for (const DownloadedFile& file : m_client.Downloads())
+            if (file.setId == setId)
+                files.push_back(file);
+        return files;
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<CServerFileList> m_store;
+    CLoopbackServer m_loopback{4, 4, ""};
+    CServer m_server{CServer::DefaultsOnly{}};
+    CTestClient m_client;
+    uint32_t m_nIndex = kNoPlayerIndex;
+};
+
+TEST_F(FileRequest, KnownDigestBringsExactlyThatFile)
+{
+    Store("models/Car.dff", "car bytes");
+    Store("same.txt", "shared");
+    Store("twin.txt", "shared");
+    Store("other.txt", "not asked for");
+    BuildStore();
+    Join();
+
+    uint16_t setId = Request({"car bytes", "nothing in the store", "car bytes"});
+    ASSERT_TRUE(m_client.WaitForDownload(setId));
+    std::vector<DownloadedFile> files = FilesOf(setId);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, "models/Car.dff");
+    EXPECT_EQ(Text(files[0]), "car bytes");
+    m_client.Received(0, 50);
+    EXPECT_EQ(g_finished, std::vector<uint32_t>{m_nIndex});
+
+    // One content under two names goes once, under its first name.
+    uint16_t sharedSet = Request({"shared"});
+    ASSERT_TRUE(m_client.WaitForDownload(sharedSet));
+    files = FilesOf(sharedSet);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, "same.txt");
+    EXPECT_EQ(Text(files[0]), "shared");
+}
+
+// Parts of 1 MiB, each read on the transfer's thread, make up the file.
+TEST_F(FileRequest, LargeFileArrivesWhole)
+{
+    const std::string big = Pattern(5 * 1024 * 1024 / 2);
+    Store("big.bin", big);
+    Store("empty.txt", "");
+    BuildStore();
+    Join();
+
+    uint16_t setId = Request({big, ""});
+    ASSERT_TRUE(m_client.WaitForDownload(setId, 30000));
+    std::vector<DownloadedFile> files = FilesOf(setId);
+    ASSERT_EQ(files.size(), 2u);
+    const DownloadedFile& bigFile = files[0].name == "big.bin" ? files[0] : files[1];
+    const DownloadedFile& emptyFile = files[0].name == "big.bin" ? files[1] : files[0];
+    EXPECT_EQ(bigFile.bytes.size(), big.size());
+    EXPECT_TRUE(Text(bigFile) == big);
+    EXPECT_EQ(emptyFile.name, "empty.txt");
+    EXPECT_TRUE(emptyFile.bytes.empty());
+}
+
+// Files changed on disk after start-up still end the set: each arrives with
+// the size recorded at start-up, what the disk no longer holds as zeros.
+TEST_F(FileRequest, ChangedFilesStillEndTheTransfer)
+{
+    const std::string removed = Pattern(1500 * 1024);
+    const std::string shrunk = "a file that will lose its tail";
+    const std::string grown = "short";
+    Store("removed.bin", removed);
+    Store("shrunk.txt", shrunk);
+    Store("grown.txt", grown);
+    BuildStore();
+    Join();
+    std::filesystem::remove(m_dir.File("store/removed.bin"));
+    Store("shrunk.txt", "a file");
+    Store("grown.txt", "short, now much longer than it was at start-up");
+
+    uint16_t setId = Request({removed, shrunk, grown});
+    ASSERT_TRUE(m_client.WaitForDownload(setId, 30000));
+    m_client.Received(0, 50);
+    EXPECT_EQ(g_finished, std::vector<uint32_t>{m_nIndex});
+    std::vector<DownloadedFile> files = FilesOf(setId);
+    ASSERT_EQ(files.size(), 3u);
+    for (const DownloadedFile& file : files) {
+        if (file.name == "removed.bin")
+            EXPECT_EQ(Text(file), std::string(removed.size(), '\0'));
+        else if (file.name == "shrunk.txt")
+            EXPECT_EQ(Text(file), "a file" + std::string(shrunk.size() - 6, '\0'));
+        else
+            EXPECT_EQ(Text(file), "short") << file.name;
+    }
+}
+
+// A request for nothing sends nothing; one for unknown files only pushes an
+// empty set, whose end comes at the start of the next frame.
+TEST_F(FileRequest, RequestsWithoutFiles)
+{
+    Store("a.txt", "alpha");
+    BuildStore();
+    Join();
+
+    uint16_t nothing = m_client.PrepareDownload();
+    SendRequest(0, nothing, {});
+    EXPECT_FALSE(m_client.WaitForDownload(nothing, 300));
+    EXPECT_TRUE(g_finished.empty());
+
+    uint16_t unknown = Request({"not stored", "nor this"});
+    ASSERT_TRUE(m_client.WaitForDownload(unknown));
+    EXPECT_TRUE(FilesOf(unknown).empty());
+    m_client.Received(0, 50);
+    EXPECT_EQ(g_finished, std::vector<uint32_t>{m_nIndex});
+}
+
+TEST_F(FileRequest, RequestShorterThanItsCountIsIgnored)
+{
+    Store("a.txt", "alpha");
+    BuildStore();
+    Join();
+    std::vector<uint8_t> one = Sha1Bytes("alpha");
+    uint16_t setId = m_client.PrepareDownload();
+    SendRequest(2, setId, one);
+    EXPECT_FALSE(m_client.WaitForDownload(setId, 300));
+    EXPECT_TRUE(m_client.Downloads().empty());
+    EXPECT_EQ(m_server.GetClientState(m_nIndex), CLIENT_STATE_JOINED);
+}
+
+// A connection that has not joined is kicked silently by the guard.
+TEST_F(FileRequest, SenderMustHaveJoined)
+{
+    Store("a.txt", "alpha");
+    BuildStore();
+    m_server.SetClientState(m_nIndex, CLIENT_STATE_CONNECTED);
+    // Without frames, so the join deadline does not drop it first.
+    m_client.SetPump([this] { m_loopback.Pump(); });
+    OutputCapture output;
+    uint16_t setId = Request({"alpha"});
+    EXPECT_FALSE(m_client.WaitForDownload(setId, 300));
+    EXPECT_EQ(output.Log(), "Kicking player ID " + std::to_string(m_nIndex) +
+                                ", tried to send a non-join packet when not yet joined.\n");
+    EXPECT_EQ(m_server.GetClientState(m_nIndex), CLIENT_STATE_NONE);
+    EXPECT_FALSE(m_client.Received(ID_DISCONNECTION_NOTIFICATION, 0));
+    EXPECT_TRUE(m_client.Downloads().empty());
+}
+
+}  // namespace
