@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/globals.h"
 #include "core/client_state.h"
+#include "core/globals.h"
 #include "core/log.h"
 #include "core/server_output.h"
 #include "network/message_handlers.h"

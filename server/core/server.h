@@ -202,6 +202,33 @@ public:
     void UnbanIP(const char* address);
     bool IsIPBanned(const char* address) const;
 
+    // MSG_SERVER_INFO to a joining player: his key, the world bounds, the
+    // server's and his name and every (digest, name) of the content store.
+    // True when it offers at least one file: the player is then downloading
+    // until his request for nothing or the end of his pushed set.
+    bool SendServerInfo(uint32_t playerId, uint32_t playerKey, const char* playerName);
+
+    // Announcements through the plugin function table: the join and leave
+    // lines to the log and, while join messages are on, as chat to every
+    // player; death sentences as chat while death messages are on.
+    struct AnnouncedPlayer {
+        const char* name;
+        uint32_t colour;
+    };
+    void AnnounceConnect(uint32_t id, const char* name);
+    // reason: a DisconnectReason; other values print no suffix.
+    void AnnounceDisconnect(uint32_t id, const char* name, uint8_t reason);
+    // killer: null for a death without one.
+    void AnnounceDeath(const AnnouncedPlayer& victim, const AnnouncedPlayer* killer,
+                       uint32_t reason, uint32_t bodyPart);
+    // The weapon of death reasons 0 to 69, else "unknown".
+    static const char* GetWeaponName(int32_t reason);
+    // "to body" ... "hitting his car" for 0 to 7, else "unknown".
+    static const char* GetBodyPartName(uint32_t bodyPart);
+    // Whether a kill sentence names the body part: false for tear gas, fire,
+    // cars, explosions and collisions.
+    static bool IsPlainWeapon(uint32_t reason);
+
 private:
     void SetDefaults();
     void SetWorldDefaults();
