@@ -2,68 +2,34 @@
 // arrive at a test client.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <BitStream.h>
 
-#include "core/globals.h"
-#include "core/server.h"
 #include "shared/network_manager.h"
-#include "shared/server_file_list.h"
 #include "shared/server_info_record.h"
 #include "support/digest.h"
-#include "support/plugin_host.h"
-#include "support/temp_dir.h"
-#include "support/test_server.h"
-#include "testclient/test_client.h"
+#include "support/store_client_test.h"
 
 namespace {
 
-using testclient::CTestClient;
-
-class ServerInfo : public testing::Test {
+class ServerInfo : public StoreClientTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_loopback.Started());
-        g_pNetworkManager = &m_loopback.Net();
-        m_nIndex = m_loopback.Connect(m_client);
-        ASSERT_NE(m_nIndex, kNoPlayerIndex);
-    }
-    void TearDown() override
-    {
-        g_pServerFileList = nullptr;
-        g_pNetworkManager = nullptr;
-    }
-    void BuildStore()
-    {
-        OutputCapture quiet;
-        m_store = std::make_unique<CServerFileList>(m_dir.File("store").c_str());
-        g_pServerFileList = m_store.get();
-    }
     std::vector<uint8_t> Receive()
     {
         std::optional<testclient::ReceivedMessage> message = m_client.WaitFor(MSG_SERVER_INFO);
         EXPECT_TRUE(message);
         return message ? message->bytes : std::vector<uint8_t>{};
     }
-
-    TempDir m_dir;
-    std::unique_ptr<CServerFileList> m_store;
-    CLoopbackServer m_loopback{4, 4, ""};
-    CServer m_server{CServer::DefaultsOnly{}};
-    CTestClient m_client;
-    uint32_t m_nIndex = kNoPlayerIndex;
 };
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 TEST_F(ServerInfo, GoldenBytes)
 {
-    m_dir.Write("store/b.txt", "abc");
-    m_dir.Write("store/a/Empty.dat", "");
+    Store("b.txt", "abc");
+    Store("a/Empty.dat", "");
     BuildStore();
     m_server.SetServerName("Test Server");
     m_server.SetWorldBounds(1000.5f, -1000.25f, 2000.0f, -2000.0f);
@@ -103,7 +69,7 @@ TEST_F(ServerInfo, EmptyStoreOffersNothing)
 TEST_F(ServerInfo, MoreThan255NamesAreAllListed)
 {
     for (int i = 0; i < 257; ++i)
-        m_dir.Write("store/f" + std::to_string(i), "content " + std::to_string(i));
+        Store(std::to_string(i) + ".dat", std::to_string(i) + " content");
     BuildStore();
     EXPECT_TRUE(m_server.SendServerInfo(m_nIndex, 7, "Ann"));
     std::vector<uint8_t> bytes = Receive();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,21 +12,15 @@
 #include <MessageIdentifiers.h>
 
 #include "core/client_state.h"
-#include "core/globals.h"
-#include "core/server.h"
 #include "network/message_handlers.h"
 #include "shared/file_request_record.h"
 #include "shared/network_manager.h"
-#include "shared/server_file_list.h"
 #include "support/digest.h"
 #include "support/plugin_host.h"
-#include "support/temp_dir.h"
-#include "support/test_server.h"
-#include "testclient/test_client.h"
+#include "support/store_client_test.h"
 
 namespace {
 
-using testclient::CTestClient;
 using testclient::DownloadedFile;
 
 std::vector<uint32_t> g_finished;
@@ -50,38 +43,17 @@ std::string Text(const DownloadedFile& file)
     return std::string(file.bytes.begin(), file.bytes.end());
 }
 
-class FileRequest : public testing::Test {
+class FileRequest : public StoreClientTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_loopback.Started());
-        g_pNetworkManager = &m_loopback.Net();
-        g_pServer = &m_server;
+        StoreClientTest::SetUp();
         RegisterMessageHandlers(g_pNetworkManager);
         // Records the end of each set where the player's flag would clear.
         g_finished.clear();
         m_loopback.Net().RegisterHandler(MSG_NET_FILE_PUSHES_COMPLETE, RecordFinished);
-        m_nIndex = m_loopback.Connect(m_client);
-        ASSERT_NE(m_nIndex, kNoPlayerIndex);
         // Whole frames from here: finished sets are dispatched at their start.
         m_client.SetPump([this] { m_server.Process(); });
-    }
-    void TearDown() override
-    {
-        g_pServerFileList = nullptr;
-        g_pServer = nullptr;
-        g_pNetworkManager = nullptr;
-    }
-
-    void Store(const std::string& name, const std::string& content)
-    {
-        m_dir.Write("store/" + name, content);
-    }
-    void BuildStore()
-    {
-        OutputCapture quiet;
-        m_store = std::make_unique<CServerFileList>(m_dir.File("store").c_str());
-        g_pServerFileList = m_store.get();
     }
     void Join() { m_server.SetClientState(m_nIndex, CLIENT_STATE_JOINED); }
 
@@ -116,13 +88,6 @@ protected:
                 files.push_back(file);
         return files;
     }
-
-    TempDir m_dir;
-    std::unique_ptr<CServerFileList> m_store;
-    CLoopbackServer m_loopback{4, 4, ""};
-    CServer m_server{CServer::DefaultsOnly{}};
-    CTestClient m_client;
-    uint32_t m_nIndex = kNoPlayerIndex;
 };
 
 TEST_F(FileRequest, KnownDigestBringsExactlyThatFile)
