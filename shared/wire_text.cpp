@@ -18,6 +18,21 @@ uint32_t MaxLength(TextLengthBits bits)
     }
 }
 
+void WriteLength(RakNet::BitStream& stream, TextLengthBits bits, uint32_t length)
+{
+    switch (bits) {
+    case TEXT_LENGTH_8:
+        stream.Write(static_cast<uint8_t>(length));
+        break;
+    case TEXT_LENGTH_16:
+        stream.Write(static_cast<uint16_t>(length));
+        break;
+    default:
+        stream.Write(length);
+        break;
+    }
+}
+
 bool ReadLength(RakNet::BitStream& stream, TextLengthBits bits, uint32_t* length)
 {
     switch (bits) {
@@ -51,17 +66,7 @@ void WriteText(RakNet::BitStream& stream, TextLengthBits bits, const char* text,
         length = 0;
     if (length > MaxLength(bits))
         length = MaxLength(bits);
-    switch (bits) {
-    case TEXT_LENGTH_8:
-        stream.Write(static_cast<uint8_t>(length));
-        break;
-    case TEXT_LENGTH_16:
-        stream.Write(static_cast<uint16_t>(length));
-        break;
-    default:
-        stream.Write(length);
-        break;
-    }
+    WriteLength(stream, bits, length);
     if (length > 0)
         stream.Write(text, length);
 }
@@ -69,6 +74,34 @@ void WriteText(RakNet::BitStream& stream, TextLengthBits bits, const char* text,
 void WriteText(RakNet::BitStream& stream, TextLengthBits bits, const char* text)
 {
     WriteText(stream, bits, text, text ? static_cast<uint32_t>(strlen(text)) : 0);
+}
+
+void WriteTerminatedText(RakNet::BitStream& stream, TextLengthBits bits, const char* text)
+{
+    uint32_t length = text ? static_cast<uint32_t>(strlen(text)) : 0;
+    if (length > MaxLength(bits) - 1)
+        length = MaxLength(bits) - 1;
+    WriteLength(stream, bits, length + 1);
+    if (length > 0)
+        stream.Write(text, length);
+    stream.Write(static_cast<uint8_t>(0));
+}
+
+bool ReadTerminatedText(RakNet::BitStream& stream, TextLengthBits bits, uint32_t maxLength,
+                        std::string* out)
+{
+    out->clear();
+    uint32_t sent = 0;
+    if (!ReadLength(stream, bits, &sent) || sent == 0 || sent - 1 > maxLength ||
+        sent > UnreadBytes(stream))
+        return false;
+    out->resize(sent);
+    if (!stream.Read(out->data(), sent) || out->back() != '\0') {
+        out->clear();
+        return false;
+    }
+    out->pop_back();
+    return true;
 }
 
 bool ReadText(RakNet::BitStream& stream, TextLengthBits bits, char* buffer, uint32_t bufferSize,

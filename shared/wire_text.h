@@ -28,6 +28,16 @@ void WriteText(RakNet::BitStream& stream, TextLengthBits bits, const char* text,
 // The same for a zero-terminated text.
 void WriteText(RakNet::BitStream& stream, TextLengthBits bits, const char* text);
 
+// The form of the screen-element show messages: the length counts the
+// terminating zero, which is sent after the bytes. A text too long for the
+// field is cut so that it and its zero fit; a null text goes as an empty one.
+void WriteTerminatedText(RakNet::BitStream& stream, TextLengthBits bits, const char* text);
+// Reads that form into out (the characters before the zero). False, with out
+// empty, for a length of 0, a text longer than maxLength, one the stream does
+// not hold completely, or one whose last byte is no zero.
+bool ReadTerminatedText(RakNet::BitStream& stream, TextLengthBits bits, uint32_t maxLength,
+                        std::string* out);
+
 // Reads a text into buffer (bufferSize bytes, at least 1) and terminates it.
 // A text longer than bufferSize - 1 is cut or refused as overflow says; a cut
 // text's rest is skipped as far as the stream holds it. False, with an empty

@@ -8,7 +8,7 @@
 #include "core/server.h"
 #include "platform/tick.h"
 #include "shared/client_text_record.h"
-#include "shared/network_manager.h"
+#include "shared/send_record.h"
 
 namespace {
 
@@ -39,19 +39,6 @@ void SetClamped(CVector* v, float x, float y, float z)
 {
     *v = CVector(x, y, z);
     CServer::ClampToWorld(v);
-}
-
-// One connection, or every connection with kAllPlayers, by the send rules
-// of the identifier.
-template <typename Record>
-void SendRecord(uint32_t playerId, int32_t id, const Record& record)
-{
-    if (!g_pNetworkManager)
-        return;
-    RakNet::BitStream bs;
-    CNetworkManager::WriteMessageId(bs, id);
-    record.Write(bs);
-    g_pNetworkManager->Send(playerId, bs);
 }
 
 void SendText(uint32_t playerId, int32_t id, uint32_t value, const char* text)

@@ -7,7 +7,7 @@
 
 #include "shared/message_ids.h"
 #include "shared/msg_weapon_data.h"
-#include "shared/network_manager.h"
+#include "shared/send_record.h"
 
 WeaponDataMap g_WeaponData;
 
@@ -93,17 +93,6 @@ bool IsTableField(int32_t field) { return field >= 1 && field <= kWeaponDataFiel
 WeaponDataMap::iterator FirstOfWeapon(int32_t weapon)
 {
     return g_WeaponData.lower_bound({weapon, INT32_MIN});
-}
-
-// One message 222 with the send rules of its identifier.
-void SendMessage(uint32_t player, const MsgWeaponData& msg)
-{
-    if (!g_pNetworkManager)
-        return;
-    RakNet::BitStream stream;
-    CNetworkManager::WriteMessageId(stream, MSG_WEAPON_DATA);
-    msg.Write(stream);
-    g_pNetworkManager->Send(player, stream);
 }
 
 }  // namespace
@@ -218,7 +207,7 @@ void CWeaponData::SendEntry(uint32_t player, uint8_t weapon, uint8_t field, uint
 {
     MsgWeaponData msg;
     msg.Add(weapon, field, value);
-    SendMessage(player, msg);
+    SendRecord(player, MSG_WEAPON_DATA, msg);
 }
 
 void CWeaponData::SendMap(uint32_t player, const WeaponDataMap& map)
@@ -226,7 +215,7 @@ void CWeaponData::SendMap(uint32_t player, const WeaponDataMap& map)
     std::vector<MsgWeaponData> messages;
     BuildMapMessages(map, &messages);
     for (const MsgWeaponData& msg : messages)
-        SendMessage(player, msg);
+        SendRecord(player, MSG_WEAPON_DATA, msg);
 }
 
 void CWeaponData::SendAllTo(uint32_t player)
