@@ -14,3 +14,19 @@ char* SafeStrCopy(char* dst, const char* src, uint32_t n)
     memset(dst + i, 0, n - i);
     return dst;
 }
+
+char* DuplicateText(const char* text)
+{
+    if (!text)
+        text = "";
+    size_t size = strlen(text) + 1;
+    char* copy = new char[size];
+    memcpy(copy, text, size);
+    return copy;
+}
+
+void FreeText(char*& text)
+{
+    delete[] text;
+    text = nullptr;
+}

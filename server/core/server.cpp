@@ -14,6 +14,8 @@
 #include "shared/network_manager.h"
 #include "shared/server_file_list.h"
 #include "world/custom_weapons.h"
+#include "world/key_binds.h"
+#include "world/radio_streams.h"
 
 namespace {
 constexpr uint32_t kTimingReportInterval = 30000;
@@ -44,6 +46,8 @@ CServer::CServer(int argc, char** argv) : CServer(DefaultsOnly{})
     ApplyNameSuffix();
     if (g_pPluginManager)
         g_pPluginManager->LoadPluginList(m_szPlugins);
+    // Before the network exists, so that no clear-all message goes out.
+    CKeyBinds::RemoveAll();
 
     g_pServerFileList = new CServerFileList("./store");
     LoadCustomWeapons(*g_pServerFileList);
@@ -51,6 +55,7 @@ CServer::CServer(int argc, char** argv) : CServer(DefaultsOnly{})
     StartNetwork();
     LoadBanList();
     RegisterMessageHandlers(g_pNetworkManager);
+    CreatePools();
 
     printf("** Started Ostrel 0.4 Server **\n");
     printf(" Port: %d\n Max players: %d\n\n", static_cast<int>(m_nPort),
@@ -60,6 +65,12 @@ CServer::CServer(int argc, char** argv) : CServer(DefaultsOnly{})
     m_nLastTimingReportTick = GetSystemTick();
 
     SetRunning(true);
+}
+
+void CServer::CreatePools()
+{
+    if (!m_pRadioStreams)
+        m_pRadioStreams = new CRadioStreamList;
 }
 
 void CServer::ClearFrameState()
@@ -76,6 +87,8 @@ void CServer::ClearFrameState()
 CServer::~CServer()
 {
     printf("** Shutting down server **\n");
+    delete m_pRadioStreams;
+    m_pRadioStreams = nullptr;
     delete g_pNetworkManager;
     g_pNetworkManager = nullptr;
 }
@@ -110,6 +123,7 @@ void CServer::Process()
         return;
 
     UpdateClock();
+    CKeyBinds::Flush();
     ProcessPluginFrame(dt);
 }
 

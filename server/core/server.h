@@ -12,6 +12,8 @@
 #include "shared/time_block.h"
 #include "shared/world_block.h"
 
+class CRadioStreamList;
+
 class CServer {
 public:
     CServer(int argc, char** argv);
@@ -25,6 +27,12 @@ public:
 
     // One frame of the main loop.
     void Process();
+
+    // Creates the pools and world lists the core owns (the full
+    // constructor's step); tests of single subsystems call it after the
+    // defaults-only constructor. The destructor deletes them.
+    void CreatePools();
+    CRadioStreamList* GetRadioStreams() const { return m_pRadioStreams; }
 
     void UpdateTick();
     uint32_t GetTick() const { return m_nTick; }
@@ -258,8 +266,9 @@ private:
     char m_szPlugins[256];
     char m_szBindHost[64];
 
-    // Frame state and per-connection state.
+    // Frame state, owned objects and per-connection state.
     uint8_t m_bRunning;
+    CRadioStreamList* m_pRadioStreams = nullptr;
     uint8_t m_anClientState[kMaxConnectionSlots];
     uint32_t m_anJoinDeadline[kMaxConnectionSlots];
     uint32_t m_nLastJoinCheckTick;

@@ -18,6 +18,7 @@
 #include "plugins/function_table.h"
 #include "plugins/plugin_manager.h"
 #include "plugins/waiting_slot.h"
+#include "plugins/with_server.h"
 
 char g_szFormatBuffer[kFormatBufferSize];
 
@@ -118,15 +119,6 @@ SANDRETH_PRINTF(2, 3) uint32_t SendPluginCommand(uint32_t commandId, const char*
 
 // Slots 12-20: settings. Before the core object exists (inside an entry
 // point) they do nothing and answer 0.
-
-template <typename Action>
-uint32_t WithServer(Action action)
-{
-    if (!g_pServer)
-        return 0;
-    action(*g_pServer);
-    return 1;
-}
 
 uint32_t SetServerName(const char* name)
 {

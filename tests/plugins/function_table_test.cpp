@@ -124,9 +124,10 @@ TEST(WaitingSlots, AnswerTheirFailureValues)
     EXPECT_EQ(fn.GetVehicleFlagBit2(1), -1);
     EXPECT_EQ(fn.CreatePickup(0, 0, 0, 0, 0, 0, 255, 0), -1);
     EXPECT_EQ(fn.GetSphereRadius(0), 0.0f);
-    EXPECT_EQ(fn.AddPlayerClass(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), -1);
+    EXPECT_EQ(fn.GetPlayerClass(0), 0);
+    EXPECT_EQ(fn.SendPointEffect(0, 1, 0, 0, 0, -1, 0), 0u);
+    EXPECT_EQ(fn.AddWorldModelMask(1, 2, 3, 4), 0u);
     EXPECT_EQ(fn.GetHandlingRule(130, 1), 0.0);
-    fn.ShowScreenImage(0, -1);
 
     char name[8] = "keep";
     EXPECT_EQ(fn.GetPlayerName(0, name, sizeof(name)), 0u);
@@ -135,10 +136,6 @@ TEST(WaitingSlots, AnswerTheirFailureValues)
     EXPECT_EQ(fn.GetPlayerPosition(0, &x, nullptr, &z), 0u);
     EXPECT_EQ(x, 0.0f);
     EXPECT_EQ(z, 0.0f);
-    int32_t release = 1, key1 = 1;
-    EXPECT_EQ(fn.GetKeyBindData(0, &release, &key1, nullptr, nullptr), 0u);
-    EXPECT_EQ(release, 0);
-    EXPECT_EQ(key1, 0);
 }
 
 }  // namespace

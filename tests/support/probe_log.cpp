@@ -1,0 +1,34 @@
+#include "support/probe_log.h"
+
+#include "entities/entity_pool_change.h"
+
+namespace {
+constexpr int32_t kPoolChangeSlot = 34;
+}
+
+ProbeLog::ProbeLog()
+{
+    m_host.Install("probe", {"probe"});
+    {
+        OutputCapture quiet;
+        m_host.Manager().LoadPluginList("probe");
+    }
+    ProbeControl& probe = m_host.Probe(0);
+    probe.context = this;
+    probe.onEvent = [](void* context, ProbeControl* control) {
+        static_cast<ProbeLog*>(context)->m_events.push_back(control->last);
+    };
+    ConnectPluginEvents();
+}
+
+ProbeLog::~ProbeLog() { SetEntityPoolChangeHook(nullptr); }
+
+std::vector<PoolChange> ProbeLog::PoolChanges() const
+{
+    std::vector<PoolChange> changes;
+    for (const ProbeEvent& event : m_events) {
+        if (event.slot == kPoolChangeSlot)
+            changes.push_back({event.args[0], event.args[1], event.args[2]});
+    }
+    return changes;
+}

@@ -1,0 +1,32 @@
+// The probe plugin loaded through the real loader, with every event it
+// receives logged in order, and the pool-change events of the pools and
+// world tables connected to it. Tests call the server functions through
+// the table the probe received.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "support/plugin_host.h"
+
+// (kind, id, deleted) of one pool-change event.
+using PoolChange = std::array<int32_t, 3>;
+
+class ProbeLog {
+public:
+    ProbeLog();
+    ~ProbeLog();
+    ProbeLog(const ProbeLog&) = delete;
+    ProbeLog& operator=(const ProbeLog&) = delete;
+
+    PluginFunctionTable& Functions() { return *m_host.Probe(0).functions; }
+    const std::vector<ProbeEvent>& Events() const { return m_events; }
+    // The pool-change events since the last Clear, in order.
+    std::vector<PoolChange> PoolChanges() const;
+    void Clear() { m_events.clear(); }
+
+private:
+    TestPluginHost m_host;
+    std::vector<ProbeEvent> m_events;
+};
