@@ -7,12 +7,14 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/server_output.h"
+#include "entities/player_pool.h"
 #include "network/message_handlers.h"
 #include "platform/platform.h"
 #include "platform/tick.h"
 #include "plugins/plugin_manager.h"
 #include "shared/network_manager.h"
 #include "shared/server_file_list.h"
+#include "streaming/streamer.h"
 #include "world/custom_weapons.h"
 #include "world/key_binds.h"
 #include "world/radio_streams.h"
@@ -64,13 +66,8 @@ CServer::CServer(int argc, char** argv) : CServer(DefaultsOnly{})
     memset(m_anTimings, 0, sizeof(m_anTimings));
     m_nLastTimingReportTick = GetSystemTick();
 
+    CreateStreamer();
     SetRunning(true);
-}
-
-void CServer::CreatePools()
-{
-    if (!m_pRadioStreams)
-        m_pRadioStreams = new CRadioStreamList;
 }
 
 void CServer::ClearFrameState()
@@ -87,10 +84,37 @@ void CServer::ClearFrameState()
 CServer::~CServer()
 {
     printf("** Shutting down server **\n");
+    DestroyPools();
     delete m_pRadioStreams;
     m_pRadioStreams = nullptr;
     delete g_pNetworkManager;
     g_pNetworkManager = nullptr;
+}
+
+// Players first of all pools.
+void CServer::CreatePools()
+{
+    if (!m_pPlayerPool)
+        m_pPlayerPool = new CPlayerPool;
+    if (!m_pRadioStreams)
+        m_pRadioStreams = new CRadioStreamList;
+}
+
+void CServer::CreateStreamer()
+{
+    if (!m_pStreamer)
+        m_pStreamer = new CStreamer;
+}
+
+// Every player leaves while the streamer and the network still exist.
+void CServer::DestroyPools()
+{
+    if (m_pPlayerPool)
+        m_pPlayerPool->DeleteAll();
+    delete m_pPlayerPool;
+    m_pPlayerPool = nullptr;
+    delete m_pStreamer;
+    m_pStreamer = nullptr;
 }
 
 // Creates the network manager and starts the peer; when it cannot start, the
@@ -122,6 +146,7 @@ void CServer::Process()
     if (!IsRunning())
         return;
 
+    ProcessPlayers();
     UpdateClock();
     CKeyBinds::Flush();
     ProcessPluginFrame(dt);
@@ -134,6 +159,15 @@ void CServer::ProcessPluginFrame(float dt)
     uint64_t t0 = GetTimeMicroseconds();
     g_pPluginManager->OnServerFrame(dt);
     AddTiming(TIMING_PLUGIN_FRAME, GetTimeMicroseconds() - t0);
+}
+
+void CServer::ProcessPlayers()
+{
+    if (!m_pPlayerPool)
+        return;
+    uint64_t t0 = GetTimeMicroseconds();
+    m_pPlayerPool->Process();
+    AddTiming(TIMING_PLAYERS, GetTimeMicroseconds() - t0);
 }
 
 void CServer::ProcessNetwork()

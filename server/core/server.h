@@ -12,7 +12,9 @@
 #include "shared/time_block.h"
 #include "shared/world_block.h"
 
+class CPlayerPool;
 class CRadioStreamList;
+class CStreamer;
 
 class CServer {
 public:
@@ -28,11 +30,14 @@ public:
     // One frame of the main loop.
     void Process();
 
-    // Creates the pools and world lists the core owns (the full
-    // constructor's step); tests of single subsystems call it after the
-    // defaults-only constructor. The destructor deletes them.
+    // Creates the pools and world lists the core owns, and the streamer
+    // (the full constructor's steps); tests of single subsystems call them
+    // after the defaults-only constructor. The destructor deletes them.
     void CreatePools();
+    void CreateStreamer();
+    CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
     CRadioStreamList* GetRadioStreams() const { return m_pRadioStreams; }
+    CStreamer* GetStreamer() const { return m_pStreamer; }
 
     void UpdateTick();
     uint32_t GetTick() const { return m_nTick; }
@@ -248,6 +253,8 @@ private:
     void CloseAndForget(uint32_t id, bool silent);
     bool HasRemovablePlayer(uint32_t id) const;
     void RemoveKickedPlayer(uint32_t id, bool sendNotice, uint8_t notice);
+    void ProcessPlayers();
+    void DestroyPools();
     void SendServerName();
     void ProcessPerformanceReport();
     void ProcessPluginFrame(float dt);
@@ -268,7 +275,9 @@ private:
 
     // Frame state, owned objects and per-connection state.
     uint8_t m_bRunning;
+    CPlayerPool* m_pPlayerPool = nullptr;
     CRadioStreamList* m_pRadioStreams = nullptr;
+    CStreamer* m_pStreamer = nullptr;
     uint8_t m_anClientState[kMaxConnectionSlots];
     uint32_t m_anJoinDeadline[kMaxConnectionSlots];
     uint32_t m_nLastJoinCheckTick;
@@ -287,6 +296,7 @@ private:
     // Frame tick up to which game minutes have been counted.
     uint32_t m_nClockTick;
     uint32_t m_nLastTimeSyncTick;
+
 
     uint64_t m_anTimings[kTimingCounterCount];
     uint32_t m_nLastTimingReportTick;

@@ -55,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_pServer = new CServer(CServer::DefaultsOnly{});
     g_pNetworkManager = new CNetworkManager;
     RegisterMessageHandlers(g_pNetworkManager);
+    // The world the handlers act on: the pools and the streamer.
+    g_pServer->CreatePools();
+    g_pServer->CreateStreamer();
 
     while (size >= kRecordHeader) {
         uint32_t player = PlayerIndex(data[0]);

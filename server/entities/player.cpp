@@ -1,0 +1,225 @@
+// The player's lifecycle: construction with the join sequence, the leave
+// sequence of the destructor, and the four messages that introduce him to
+// other clients and take him away again (152, 153, 156, 157).
+#include "entities/player.h"
+
+#include <cstring>
+
+#include <BitStream.h>
+
+#include "core/globals.h"
+#include "core/safe_str.h"
+#include "core/server.h"
+#include "entities/player_pool.h"
+#include "plugins/plugin_manager.h"
+#include "shared/message_builder.h"
+#include "shared/msg_player.h"
+#include "shared/network_manager.h"
+#include "streaming/streamer.h"
+
+namespace {
+
+constexpr uint8_t kNoSeat = 255;
+constexpr uint8_t kNoDoor = 255;
+
+CStreamer* Streamer() { return g_pServer ? g_pServer->GetStreamer() : nullptr; }
+
+}  // namespace
+
+CPlayer::CPlayer(PlayerSlots& slots, uint32_t id, CPlayerPool& pool, uint32_t key,
+                 const char* name, const char* uniqueId1, const char* uniqueId2)
+    : m_pPool(&pool), m_nId(static_cast<uint8_t>(key & 0xFF)), m_nKey(key)
+{
+    (void)slots;
+    (void)id;
+    m_pPool->AddToList(this, m_PoolLink);
+    CStreamer* streamer = Streamer();
+    m_pGrid = streamer ? streamer->GetPlayerGrid() : nullptr;
+
+    // A new player is not away before 4000 ms without synchronisation.
+    m_nLastSyncTime = g_pServer ? g_pServer->GetTick() : 0;
+    m_nNextChangeSeq = 1;
+    m_nAckedChangeSeq = 0;
+    memset(m_anChangeSeq, 0, sizeof(m_anChangeSeq));
+    memset(m_anChangeTime, 0, sizeof(m_anChangeTime));
+    m_nLastShotTime = 0;
+    m_nNextProjectileId = 1;
+    memset(m_anProjectileWeapon, 0, sizeof(m_anProjectileWeapon));
+    memset(m_anProjectileId, 0, sizeof(m_anProjectileId));
+    memset(m_anProjectileExpiry, 0, sizeof(m_anProjectileExpiry));
+    m_nLastBlipTime = 0;
+    m_nPendingSync = SYNC_KIND_NONE;
+    m_nState = PLAYER_STATE_NONE;
+    m_bSpawned = 0;
+    m_bAway = 0;
+    m_bClientFlag = 0;
+    m_nSpectateTarget = kNoSpectateTarget;
+    m_nPendingRemoval = REMOVAL_NONE;
+    m_nWorld = 1;
+    m_nSecondaryWorld = 0;
+    m_nVehicleId = 0;
+    m_nKeys = 0;
+    m_fHeading = 0.0f;
+    m_bCameraLocked = 1;
+    m_nAlpha = 255;
+    m_nHealth = 100;
+    m_nArmour = 0;
+    m_nOptionByte = 0;
+    m_nOnFootByte37 = 0;
+    m_nSyncFlags = 0;
+    m_nAction = 0;
+    m_nClientByte = 0;
+    m_nWeapon = 0;
+    m_nAmmo = 0;
+    m_nWeaponSlot = 0;
+    memset(m_anSlotWeapon, 0, sizeof(m_anSlotWeapon));
+    memset(m_anSlotAmmo, 0, sizeof(m_anSlotAmmo));
+    m_nSkin = 0;
+    m_nTeam = 0;
+    m_nClassIndex = 0;
+    m_nColour = 0xFFFFFFFF;
+    m_nMoney = 0;
+    m_nScore = 0;
+    m_nStandingOn = 0;
+    m_nVehicleEntryState = VEHICLE_ENTRY_NONE;
+    m_nEntryVehicleId = 0;
+    m_nEntryDeadline = 0;
+    m_nEntryDoor = kNoDoor;
+    m_nEntrySeat = kNoSeat;
+    m_bEntryAckPending = 0;
+    m_nEntryAckDeadline = 0;
+    m_nDisconnectReason = DISCONNECT_TIMEOUT;
+    m_bAdmin = 0;
+    m_bWorldChanged = 0;
+    m_bDownloading = 0;
+    SafeStrCopy(m_szName, name, sizeof(m_szName));
+    SafeStrCopy(m_szUniqueId1, uniqueId1, sizeof(m_szUniqueId1));
+    SafeStrCopy(m_szUniqueId2, uniqueId2, sizeof(m_szUniqueId2));
+    m_fReportedNumber = 0.0;
+    m_bSpawnPending = 0;
+
+    SendJoinSequence();
+}
+
+// Everything a new client needs of the world, in the order the client
+// expects it, then his arrival to the others. One line per step; the steps
+// of world tables that do not exist yet stand as comments in their place.
+void CPlayer::SendJoinSequence()
+{
+    // 174 server information and content list (content download exchange).
+    m_nOptions = kNewPlayerOptions;
+    // 0x0100 from the server's new-player setting (world settings).
+    SendOptions(false);
+    // 170, 171, 172 world, time and client-settings blocks (world settings).
+    // 219 world-model masks (world model masks).
+    m_pPool->SendAllInfo(this);
+    // 222 weapon data (weapon data).
+    // 220 per-model handling rules (handling rules).
+    // 223 the map markers of his worlds (map markers).
+    // 221 key binds (key binds).
+    // 225 radio streams (radio streams).
+    BroadcastInfo();
+    // The connect announcement (announcements).
+}
+
+CPlayer::~CPlayer()
+{
+    // His spectators stop watching him (spectating).
+    // The disconnect announcement (announcements).
+    // His vehicle claims are released, with OnPlayerExitVehicle (vehicle entry).
+    if (m_pGrid)
+        m_pGrid->Remove(m_GridLink);
+    if (CStreamer* streamer = Streamer())
+        streamer->RemovePlayer(this);
+
+    RakNet::BitStream bs;
+    WriteMessage(bs, MSG_PLAYER_LEFT, MsgPlayerLeft{m_nKey, m_nDisconnectReason});
+    if (g_pNetworkManager)
+        g_pNetworkManager->SendToAllExcept(m_nId, bs);
+
+    m_pPool->RemoveFromList(m_PoolLink);
+    if (g_pPluginManager)
+        g_pPluginManager->OnPlayerDisconnect(m_nId, m_nDisconnectReason);
+    m_pPool->ClearSlot(m_nId);
+}
+
+void CPlayer::MovePosition(float x, float y, float z)
+{
+    if (IsPendingDelete())
+        return;
+    m_vecPosition = CVector(x, y, z);
+    // Held to the fixed playing area (world settings).
+    if (m_pGrid)
+        m_pGrid->Move(this, m_GridLink, m_vecPosition.x, m_vecPosition.y);
+}
+
+void CPlayer::SendInfo(const CPlayer* receiver) const
+{
+    RakNet::BitStream bs;
+    WriteMessage(bs, MSG_PLAYER_INFO, MsgPlayerInfo{m_nKey, m_nColour, m_nOptions, m_szName});
+    receiver->SendToSelf(bs);
+}
+
+void CPlayer::BroadcastInfo() const
+{
+    RakNet::BitStream bs;
+    WriteMessage(bs, MSG_PLAYER_INFO, MsgPlayerInfo{m_nKey, m_nColour, m_nOptions, m_szName});
+    if (g_pNetworkManager)
+        g_pNetworkManager->SendToAllExcept(m_nId, bs);
+}
+
+void CPlayer::SendCreate(const CPlayer* receiver) const
+{
+    MsgPlayerStreamIn msg{};
+    msg.m_nKey = m_nKey;
+    msg.m_nTeam = m_nTeam;
+    msg.m_nSkin = m_nSkin;
+    msg.m_nAlpha = m_nAlpha;
+    msg.m_vecPosition = m_vecPosition;
+    msg.m_fHeading = m_fHeading;
+    msg.m_nVehicleId = m_nVehicleId;
+    msg.m_nSeat = m_nEntrySeat < kNoSeat ? static_cast<uint8_t>(m_nEntrySeat + 1) : 0;
+    msg.m_nPublicOptions = m_nOptions & kPublicOptionMask;
+    RakNet::BitStream bs;
+    WriteMessage(bs, MSG_PLAYER_STREAM_IN, msg);
+    receiver->SendToSelf(bs);
+}
+
+void CPlayer::SendDestroy(const CPlayer* receiver) const
+{
+    RakNet::BitStream bs;
+    WriteMessage(bs, MSG_PLAYER_STREAM_OUT, MsgPlayerStreamOut{m_nKey});
+    receiver->SendToSelf(bs);
+}
+
+void CPlayer::SendToSelf(const RakNet::BitStream& stream) const
+{
+    if (g_pNetworkManager)
+        g_pNetworkManager->Send(m_nId, stream);
+}
+
+namespace {
+
+bool SendStreamTo(CPlayer* observer, CPlayer* player, void* stream)
+{
+    (void)player;
+    if (g_pNetworkManager)
+        g_pNetworkManager->Send(observer->GetId(), *static_cast<const RakNet::BitStream*>(stream));
+    return true;
+}
+
+}  // namespace
+
+// The message is built once and goes to each observer as it stands.
+void CPlayer::SendToObservers(const RakNet::BitStream& stream)
+{
+    if (CStreamer* streamer = Streamer())
+        streamer->ForEachPlayerObserving(this, SendStreamTo,
+                                         const_cast<RakNet::BitStream*>(&stream));
+}
+
+void CPlayer::SendToObserversAndSelf(const RakNet::BitStream& stream)
+{
+    SendToObservers(stream);
+    SendToSelf(stream);
+}

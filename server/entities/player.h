@@ -1,0 +1,343 @@
+// A connected, joined player: the server's authoritative copy of his
+// identity, position, health, weapons, options and vehicle claims, and the
+// sender of every message that describes him to the clients.
+//
+// Players are created only by CPlayerPool::Create when a join is accepted
+// (the constructor runs the join sequence) and destroyed only through the
+// pool's deletion (the destructor runs the leave sequence). A player pending
+// delete still answers his getters; the setters marked "pending: no effect"
+// then return at once.
+#pragma once
+
+#include <cstdint>
+
+#include "core/disconnect_reason.h"
+#include "entities/entity_link.h"
+#include "entities/entity_pool.h"
+#include "entities/refcounter.h"
+#include "entities/vector.h"
+
+namespace RakNet {
+class BitStream;
+}
+
+class CPlayer;
+class CPlayerPool;
+class CSpatialGrid;
+
+enum PlayerState : uint8_t {
+    PLAYER_STATE_ON_FOOT = 1,
+    PLAYER_STATE_AIM = 2,
+    PLAYER_STATE_DRIVER = 3,
+    PLAYER_STATE_PASSENGER = 4,
+    PLAYER_STATE_NONE = 8,  // new player, after death, after forced class selection
+};
+
+enum PendingRemoval : uint8_t {
+    REMOVAL_NONE = 0,
+    REMOVAL_KICK = 1,  // carried out by the next player pass
+};
+
+// The record to relay in the next player pass (messages 147 to 150).
+enum SyncKind : uint8_t {
+    SYNC_KIND_NONE = 0,
+    SYNC_KIND_ON_FOOT = 1,
+    SYNC_KIND_AIM = 2,
+    SYNC_KIND_DRIVER = 3,
+    SYNC_KIND_PASSENGER = 4,
+};
+
+// The server changes whose messages carry a change sequence.
+enum ServerChangeKind : uint8_t {
+    SERVER_CHANGE_HEALTH = 0,
+    SERVER_CHANGE_ARMOUR = 1,
+    SERVER_CHANGE_WEAPONS = 2,
+};
+constexpr uint32_t kServerChangeKinds = 3;
+
+enum VehicleEntryState : uint8_t {
+    VEHICLE_ENTRY_NONE = 0,
+    VEHICLE_ENTRY_ENTERING = 1,
+    VEHICLE_ENTRY_INSIDE = 3,
+};
+
+// Option bits (m_nOptions): other players see only the public ones.
+constexpr uint16_t kPublicOptionMask = 0xFC00;
+constexpr uint16_t kNewPlayerOptions = 0x1063;
+// Travels as the one-bit field of chat and private messages.
+constexpr uint16_t kOptionBit8 = 0x0100;
+
+constexpr uint32_t kMaxPlayerNameSize = 25;  // 24 characters and the terminator
+constexpr uint32_t kUniqueIdSize = 41;
+constexpr uint32_t kWeaponSlots = 10;
+constexpr uint32_t kProjectileSlots = 4;
+constexpr uint32_t kSpeedSamples = 5;
+constexpr uint8_t kNoSpectateTarget = 255;
+// The world that only this player's own tests accept is his id + this.
+constexpr uint32_t kUniqueWorldBase = 10000;
+
+using PlayerSlots = CEntityPool<CPlayer, 0, 99>;
+
+class CPlayer : public IRefCounter {
+public:
+    // Runs the join sequence. Only CPlayerPool::Create constructs players,
+    // after its tests of the slot and the name (through PlayerSlots).
+    CPlayer(PlayerSlots& slots, uint32_t id, CPlayerPool& pool, uint32_t key, const char* name,
+            const char* uniqueId1, const char* uniqueId2);
+
+    // Every position change goes through here: stored clamped to the world
+    // and moved in the player grid; nothing is sent. Pending: no effect.
+    void MovePosition(float x, float y, float z);
+
+    // Message 152 describing this player, to the receiver.
+    void SendInfo(const CPlayer* receiver) const;
+    // Message 152 describing this player to every connection but his own.
+    void BroadcastInfo() const;
+    // Message 156 (stream-in) about this player, to the receiver.
+    void SendCreate(const CPlayer* receiver) const;
+    // Message 157 (stream-out) with this player's key, to the receiver.
+    void SendDestroy(const CPlayer* receiver) const;
+
+    // State setters. "Pending: no effect" marks those that do nothing while
+    // the player is pending delete; send false changes only the field.
+    // Renames after the name rule and the name test (both may refuse:
+    // false, nothing changed); 154 to every connection, then
+    // OnPlayerNameChange. Also acts while pending.
+    bool SetName(const char* name);
+    void SetSkin(uint8_t skin, bool send);    // 158 to observers, then himself; pending: no effect
+    void SetTeam(uint8_t team, bool send);    // 159 likewise; pending: no effect
+    void SetColour(uint32_t colour, bool send);  // low 24 bits, 160 to all; pending: no effect
+    // Alpha held to 0..255, fade time to 0..50000 (not stored); 161 to
+    // observers, then himself. Pending: no effect.
+    void SetAlpha(int32_t alpha, int32_t fadeTime);
+    void SetHealth(uint8_t health, bool send);  // 179 with a change sequence; pending: no effect
+    void SetArmour(uint8_t armour, bool send);  // 180 likewise; pending: no effect
+    void SetMoney(int32_t money, bool send);    // 183; pending: no effect
+    void SetScore(int32_t score);               // no message; pending: no effect
+    // Moves him; with send he is taken out of a vehicle, receives 184 and
+    // is put on foot. Pending: no effect.
+    void SetPosition(float x, float y, float z, bool send);
+    void SetPositionVec(const CVector& position, bool send);
+    void SetSpeed(float x, float y, float z, bool send);  // 185; pending: no effect
+    // Adds to the speed; 186 carries the added vector. Pending: no effect.
+    void AddSpeed(float x, float y, float z, bool send);
+    void SetHeading(float heading, bool send);  // 187; pending: no effect
+    void SetClientByte(uint8_t value);          // 188; pending: no effect
+    void SetOptionByte(uint8_t value);          // 193; pending: no effect
+    // Sets (on non-zero) or clears the mask's bits; nothing when the first
+    // bit already has that value, else 193 to himself and, for public
+    // bits, 166 to his observers. Also acts while pending.
+    void SetOption(uint16_t mask, uint8_t on);
+    void SetOptionBit0(uint8_t on) { SetOption(0x0001, on); }
+    void SetOptionBit1(uint8_t on) { SetOption(0x0002, on); }
+    void SetOptionBit2(uint8_t on) { SetOption(0x0004, on); }
+    void SetOptionBit3(uint8_t on) { SetOption(0x0008, on); }
+    void SetOptionBit4(uint8_t on) { SetOption(0x0010, on); }
+    void SetOptionBit5(uint8_t on) { SetOption(0x0020, on); }
+    void SetOptionBit6(uint8_t on) { SetOption(0x0040, on); }
+    void SetOptionBit12(uint8_t on) { SetOption(0x1000, on); }
+    // 193 to himself; with toObservers, 166 to each observer.
+    void SendOptions(bool toObservers);
+    // The position is clamped in place (the caller's vector changes too);
+    // 194 and the camera locked. Pending: no effect.
+    void SetCamera(CVector& position, const CVector& lookAt);
+    void RestoreCamera();  // 195, the camera unlocked; pending: no effect
+    // World below 1 becomes 1, otherwise its low 16 bits; a change
+    // re-sends his markers, streams him at once and forces the next
+    // far-player blips. Pending: no effect.
+    void SetWorld(int32_t world);
+    void SetSecondaryWorld(uint16_t world);  // pending: no effect
+    // From client messages 155 (on) and 156 (off): the set or cleared
+    // event while the flag still holds its old value, then the flag.
+    void SetClientFlag(uint8_t on);
+    void SetAdmin(uint8_t flag) { m_bAdmin = flag != 0 ? 1 : 0; }
+    void SetReportedNumber(double value) { m_fReportedNumber = value; }
+    void SetDownloading(uint8_t value) { m_bDownloading = value; }
+    void SetPendingRemoval(uint8_t value) { m_nPendingRemoval = value; }
+    // Keeps the reason of the first removal: pending: no effect.
+    void SetDisconnectReason(uint8_t reason);
+    // The next server change sequence for a change of that kind, stamped
+    // with the frame tick; 0, with nothing recorded, for an unknown kind.
+    uint32_t StampServerChange(uint8_t kind);
+
+    // Senders and relays.
+    void SendKickNotice(uint8_t value) const;  // 178: 0 kick, 1 ban
+    void SendPlayerList() const;               // 196 to himself
+    // 200 / 201 to this player; pending: no effect.
+    void SendPointEffect(uint8_t type, float x, float y, float z, const CPlayer* source,
+                         uint8_t flag, uint16_t vehicleId) const;
+    void SendPointCue(uint16_t cueId, float x, float y, float z) const;
+    void BroadcastCodePair(uint8_t code1, uint8_t code2);  // 167; pending: no effect
+    void RelayEvent168(uint8_t a, uint8_t b);              // pending: no effect
+    void RelayEvent169(uint32_t value, uint8_t a, uint8_t b);  // pending: no effect
+    void RelayEvent172(uint8_t a, uint8_t b, uint8_t c);   // as message 164
+    // OnPlayerMessage, then 204 to every connection unless a plugin
+    // refused or removed him.
+    void SendChat(const char* text);
+    // A missing recipient is told to the sender; else
+    // OnPlayerPrivateMessage, then 205 to the recipient only.
+    void SendPrivateMessage(CPlayer* recipient, const char* text);
+    void ProcessCommand(const char* text);
+    // 256 with the address and three optional texts; false for a null
+    // address.
+    bool SendServerAddress(const char* address, uint16_t port, const char* text1,
+                           const char* text2, const char* text3) const;
+
+    // Accessors.
+    uint8_t GetId() const { return m_nId; }
+    uint32_t GetKey() const { return m_nKey; }
+    const char* GetName() const { return m_szName; }
+    const char* GetUniqueId1() const { return m_szUniqueId1; }
+    const char* GetUniqueId2() const { return m_szUniqueId2; }
+    uint8_t GetState() const { return m_nState; }
+    uint16_t GetWorld() const { return m_nWorld; }
+    uint16_t GetSecondaryWorld() const { return m_nSecondaryWorld; }
+    uint32_t GetUniqueWorld() const { return m_nId + kUniqueWorldBase; }
+    // World 0, his world, his secondary world or his unique world.
+    bool IsWorldCompatible(uint32_t world) const;
+    const CVector* GetPosition() const { return &m_vecPosition; }
+    const CVector* GetSpeed() const { return &m_vecSpeed; }
+    float GetHeading() const { return m_fHeading; }
+    uint8_t GetHealth() const { return m_nHealth; }
+    uint8_t GetArmour() const { return m_nArmour; }
+    uint8_t GetAlpha() const { return m_nAlpha; }
+    uint8_t GetSkin() const { return m_nSkin; }
+    uint8_t GetTeam() const { return m_nTeam; }
+    uint32_t GetColour() const { return m_nColour; }
+    int32_t GetMoney() const { return m_nMoney; }
+    int32_t GetScore() const { return m_nScore; }
+    uint8_t GetOptionByte() const { return m_nOptionByte; }
+    uint8_t GetClientByte() const { return m_nClientByte; }
+    double GetReportedNumber() const { return m_fReportedNumber; }
+    uint8_t GetClassIndex() const { return m_nClassIndex; }
+    uint16_t GetVehicleId() const { return m_nVehicleId; }
+    uint16_t GetEntryVehicleId() const { return m_nEntryVehicleId; }
+    uint8_t GetPendingRemoval() const { return m_nPendingRemoval; }
+    uint8_t GetDisconnectReason() const { return m_nDisconnectReason; }
+    uint8_t GetSpectateTarget() const { return m_nSpectateTarget; }
+    uint32_t GetChangeSequence(uint8_t kind) const;
+    bool IsStandingOn(uint32_t value) const { return m_nStandingOn == value; }
+    bool IsSpawned() const { return m_bSpawned != 0; }
+    bool IsAway() const { return m_bAway != 0; }
+    bool IsCameraLocked() const { return m_bCameraLocked != 0; }
+    bool IsClientFlagSet() const { return m_bClientFlag != 0; }
+    bool IsDownloading() const { return m_bDownloading != 0; }
+    bool IsAdmin() const { return m_bAdmin == 1; }
+    bool HasWorldChanged() const { return m_bWorldChanged != 0; }
+    uint16_t GetOptions() const { return m_nOptions; }
+    bool HasOption(uint16_t mask) const { return (m_nOptions & mask) != 0; }
+    bool HasOptionBit0() const { return HasOption(0x0001); }
+    bool HasOptionBit1() const { return HasOption(0x0002); }
+    bool HasOptionBit2() const { return HasOption(0x0004); }
+    bool HasOptionBit3() const { return HasOption(0x0008); }
+    bool HasOptionBit4() const { return HasOption(0x0010); }
+    bool HasOptionBit5() const { return HasOption(0x0020); }
+    bool HasOptionBit6() const { return HasOption(0x0040); }
+    bool HasOptionBit12() const { return HasOption(0x1000); }
+    // The connection's address as "a.b.c.d", cut to the buffer.
+    void GetIPText(char* buffer, uint32_t size) const;
+
+private:
+    // Only through the virtual destructor: the leave sequence.
+    ~CPlayer() override;
+
+    void SendJoinSequence();
+    // Skin and team: stored; with send, to his observers and himself.
+    void SetShownByte(uint8_t* field, uint8_t value, bool send, int32_t messageId);
+    // Health and armour: stored; with send, to himself with a new change
+    // sequence of that kind.
+    void SetGuardedByte(uint8_t* field, uint8_t value, bool send, int32_t messageId,
+                        uint8_t changeKind);
+    void SendToSelf(const RakNet::BitStream& stream) const;
+    void SendToObservers(const RakNet::BitStream& stream);
+    void SendToObserversAndSelf(const RakNet::BitStream& stream);
+    // Runs raise (a plugin event about him) with the player held. False
+    // when a plugin removed him meanwhile: he may be destroyed then, and
+    // the caller must not touch him again. A player who was pending
+    // before stays as he was.
+    template <class Raise>
+    bool HoldAround(Raise&& raise)
+    {
+        bool wasPending = IsPendingDelete();
+        ScopedEntityLock hold(this);
+        raise();
+        return !hold.Release() || wasPending;
+    }
+
+    // Not part of the wire data: the pool that holds him.
+    CPlayerPool* m_pPool;
+
+    uint8_t m_nId;
+    uint32_t m_nKey;
+    CSpatialGrid* m_pGrid;
+    EntityLink m_GridLink;
+    EntityLink m_PoolLink;
+    uint32_t m_nLastSyncTime;
+    uint32_t m_nNextChangeSeq;
+    uint32_t m_nAckedChangeSeq;
+    uint32_t m_anChangeSeq[kServerChangeKinds];
+    uint32_t m_anChangeTime[kServerChangeKinds];
+    uint32_t m_nLastShotTime;
+    uint16_t m_nNextProjectileId;
+    uint8_t m_anProjectileWeapon[kProjectileSlots];
+    uint16_t m_anProjectileId[kProjectileSlots];
+    uint32_t m_anProjectileExpiry[kProjectileSlots];
+    uint32_t m_nLastBlipTime;
+    uint8_t m_nPendingSync;
+    uint8_t m_nState;
+    uint8_t m_bSpawned;
+    uint8_t m_bAway;
+    uint8_t m_bClientFlag;
+    uint8_t m_nSpectateTarget;
+    uint8_t m_nPendingRemoval;
+    uint16_t m_nWorld;
+    uint16_t m_nSecondaryWorld;
+    uint16_t m_nVehicleId;
+    uint16_t m_nKeys;
+    CVector m_vecPosition;
+    CVector m_vecSpeed;
+    float m_fHeading;
+    CVector m_avecSpeedHistory[kSpeedSamples];
+    CVector m_vecAverageSpeed;
+    uint8_t m_bCameraLocked;
+    CVector m_vecAim1;
+    CVector m_vecAim2;
+    uint8_t m_nAlpha;
+    uint8_t m_nHealth;
+    uint8_t m_nArmour;
+    uint8_t m_nOptionByte;
+    uint8_t m_nOnFootByte37;
+    uint8_t m_nSyncFlags;
+    uint8_t m_nAction;
+    uint8_t m_nClientByte;
+    uint8_t m_nWeapon;
+    uint16_t m_nAmmo;
+    uint8_t m_nWeaponSlot;
+    uint8_t m_anSlotWeapon[kWeaponSlots];
+    uint16_t m_anSlotAmmo[kWeaponSlots];
+    uint8_t m_nSkin;
+    uint8_t m_nTeam;
+    uint8_t m_nClassIndex;
+    uint32_t m_nColour;
+    int32_t m_nMoney;
+    int32_t m_nScore;
+    CVector m_vecStandingOffset;
+    uint16_t m_nStandingOn;
+    uint8_t m_nVehicleEntryState;
+    uint16_t m_nEntryVehicleId;
+    uint32_t m_nEntryDeadline;
+    uint8_t m_nEntryDoor;
+    uint8_t m_nEntrySeat;
+    uint8_t m_bEntryAckPending;
+    uint32_t m_nEntryAckDeadline;
+    uint8_t m_nDisconnectReason;
+    uint8_t m_bAdmin;
+    uint16_t m_nOptions;
+    uint8_t m_bWorldChanged;
+    uint8_t m_bDownloading;
+    char m_szName[kMaxPlayerNameSize];
+    char m_szUniqueId1[kUniqueIdSize];
+    char m_szUniqueId2[kUniqueIdSize];
+    double m_fReportedNumber;
+    uint8_t m_bSpawnPending;
+};

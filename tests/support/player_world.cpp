@@ -1,0 +1,103 @@
+#include "support/player_world.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <string>
+
+#include <BitStream.h>
+
+#include "core/globals.h"
+#include "shared/message_builder.h"
+
+namespace {
+
+constexpr uint8_t kFenceValue = 0xEE;
+constexpr int kFenceWaitMs = 5000;
+
+bool IsFence(const testclient::ReceivedMessage& message)
+{
+    return message.id == MSG_KICK_NOTICE && message.PayloadSize() == 1 &&
+           message.bytes[message.payloadOffset] == kFenceValue;
+}
+
+}  // namespace
+
+CPlayerWorld::CPlayerWorld(uint32_t slots)
+    : m_loopback(slots, slots, ""), m_pServer(new CServer(CServer::DefaultsOnly{}))
+{
+    g_pServer = m_pServer.get();
+    g_pNetworkManager = &m_loopback.Net();
+    m_pServer->CreatePools();
+    m_pServer->CreateStreamer();
+}
+
+CPlayerWorld::~CPlayerWorld()
+{
+    Pool().DeleteAll();
+    // The network manager is the loopback server's, not the core's.
+    g_pNetworkManager = nullptr;
+    m_pServer.reset();
+    g_pServer = nullptr;
+}
+
+CPlayer* CPlayerWorld::Join(testclient::CTestClient& client, const char* name)
+{
+    uint32_t index = m_loopback.Connect(client);
+    if (index == kNoPlayerIndex)
+        return nullptr;
+    std::string buffer = name;
+    if (!Pool().Create(index, buffer.data(), "unique-1", "unique-2"))
+        return nullptr;
+    return Pool().Get(index);
+}
+
+std::vector<testclient::ReceivedMessage> Drain(testclient::CTestClient& client, uint32_t index)
+{
+    RakNet::BitStream fence;
+    WriteMessage(fence, MSG_KICK_NOTICE, MsgValue<uint8_t>{kFenceValue});
+    g_pNetworkManager->Send(index, fence);
+    std::vector<testclient::ReceivedMessage> before;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFenceWaitMs);
+    while (std::chrono::steady_clock::now() < end) {
+        client.Received(MSG_KICK_NOTICE, 2);
+        std::deque<testclient::ReceivedMessage>& queue = client.Queue();
+        auto fenceAt = std::find_if(queue.begin(), queue.end(), IsFence);
+        if (fenceAt == queue.end())
+            continue;
+        before.assign(std::make_move_iterator(queue.begin()), std::make_move_iterator(fenceAt));
+        queue.erase(queue.begin(), fenceAt + 1);
+        break;
+    }
+    return before;
+}
+
+std::vector<Wire> DrainWires(testclient::CTestClient& client, uint32_t index)
+{
+    std::vector<Wire> wires;
+    for (const testclient::ReceivedMessage& message : Drain(client, index))
+        wires.push_back({message.id, message.PayloadBytes()});
+    return wires;
+}
+
+void PrintTo(const Wire& wire, std::ostream* os)
+{
+    *os << wire.id << " {" << std::hex;
+    for (uint8_t b : wire.payload)
+        *os << ' ' << static_cast<int>(b);
+    *os << std::dec << " }";
+}
+
+Bytes U32(uint32_t value)
+{
+    return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+            static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}

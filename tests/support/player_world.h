@@ -1,0 +1,62 @@
+// A core of defaults with the player pool and the streamer, installed as
+// g_pServer, whose messages go out through a loopback server's network
+// manager: players are created for real test clients, as the join handler
+// creates them, and the tests read the bytes the clients receive.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "core/server.h"
+#include "entities/player.h"
+#include "entities/player_pool.h"
+#include "streaming/streamer.h"
+#include "support/test_server.h"
+#include "testclient/test_client.h"
+
+class CPlayerWorld {
+public:
+    explicit CPlayerWorld(uint32_t slots = 6);
+    // Every player leaves while the network still runs.
+    ~CPlayerWorld();
+    CPlayerWorld(const CPlayerWorld&) = delete;
+    CPlayerWorld& operator=(const CPlayerWorld&) = delete;
+
+    bool Started() const { return m_loopback.Started(); }
+    CLoopbackServer& Loopback() { return m_loopback; }
+    CServer& Server() { return *m_pServer; }
+    CPlayerPool& Pool() { return *m_pServer->GetPlayerPool(); }
+    CStreamer& Streamer() { return *m_pServer->GetStreamer(); }
+
+    // Connects the client and creates its player in the client's connection
+    // slot; null when the connection or the creation fails.
+    CPlayer* Join(testclient::CTestClient& client, const char* name);
+
+private:
+    CLoopbackServer m_loopback;
+    std::unique_ptr<CServer> m_pServer;
+};
+
+using Bytes = std::vector<uint8_t>;
+
+// One message as it travelled: identifier and payload.
+struct Wire {
+    int32_t id;
+    Bytes payload;
+    bool operator==(const Wire&) const = default;
+};
+void PrintTo(const Wire& wire, std::ostream* os);
+
+// A u32 big-endian, as keys and numbers travel.
+Bytes U32(uint32_t value);
+Bytes Concat(std::initializer_list<Bytes> parts);
+
+// Waits until everything the server sent the client so far has arrived (a
+// kick notice is sent as a fence after it) and returns those messages in
+// the order of arrival, leaving the client's queue empty.
+std::vector<testclient::ReceivedMessage> Drain(testclient::CTestClient& client, uint32_t index);
+// The same as identifiers and payloads.
+std::vector<Wire> DrainWires(testclient::CTestClient& client, uint32_t index);
