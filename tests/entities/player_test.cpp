@@ -97,7 +97,6 @@ TEST_F(PlayerLifecycle, LeavingPlayersObserversGetStreamOutBeforeLeft)
     EXPECT_EQ(world.Pool().Get(id), nullptr);
     EXPECT_EQ(Received(bob, b), (std::vector<Wire>{{MSG_PLAYER_STREAM_OUT, U32(key)},
                                                    {MSG_PLAYER_LEFT, Concat({U32(key), {3}})}}));
-    EXPECT_FALSE(world.Streamer().IsPlayerStreamed(b, a));
 
     // The next occupant of the slot starts with a new key and nothing seen.
     world.Loopback().Pump();

@@ -80,6 +80,14 @@ std::vector<Wire> DrainWires(testclient::CTestClient& client, uint32_t index)
     return wires;
 }
 
+std::vector<int32_t> DrainIds(testclient::CTestClient& client, uint32_t index)
+{
+    std::vector<int32_t> ids;
+    for (const testclient::ReceivedMessage& message : Drain(client, index))
+        ids.push_back(message.id);
+    return ids;
+}
+
 void PrintTo(const Wire& wire, std::ostream* os)
 {
     *os << wire.id << " {" << std::hex;

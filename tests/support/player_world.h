@@ -60,3 +60,5 @@ Bytes Concat(std::initializer_list<Bytes> parts);
 std::vector<testclient::ReceivedMessage> Drain(testclient::CTestClient& client, uint32_t index);
 // The same as identifiers and payloads.
 std::vector<Wire> DrainWires(testclient::CTestClient& client, uint32_t index);
+// Only the identifiers.
+std::vector<int32_t> DrainIds(testclient::CTestClient& client, uint32_t index);
