@@ -16,13 +16,15 @@
 #include "shared/msg_player.h"
 #include "shared/network_manager.h"
 #include "streaming/streamer.h"
+#include "world/weapon_data.h"
 
 namespace {
 
 constexpr uint8_t kNoSeat = 255;
 constexpr uint8_t kNoDoor = 255;
 
-CStreamer* Streamer() { return g_pServer ? g_pServer->GetStreamer() : nullptr; }
+// Players live only inside the core, which owns their pool.
+CStreamer* Streamer() { return g_pServer->GetStreamer(); }
 
 }  // namespace
 
@@ -37,7 +39,7 @@ CPlayer::CPlayer(PlayerSlots& slots, uint32_t id, CPlayerPool& pool, uint32_t ke
     m_pGrid = streamer ? streamer->GetPlayerGrid() : nullptr;
 
     // A new player is not away before 4000 ms without synchronisation.
-    m_nLastSyncTime = g_pServer ? g_pServer->GetTick() : 0;
+    m_nLastSyncTime = g_pServer->GetTick();
     m_nNextChangeSeq = 1;
     m_nAckedChangeSeq = 0;
     memset(m_anChangeSeq, 0, sizeof(m_anChangeSeq));
@@ -108,12 +110,14 @@ void CPlayer::SendJoinSequence()
 {
     // 174 server information and content list (content download exchange).
     m_nOptions = kNewPlayerOptions;
-    // 0x0100 from the server's new-player setting (world settings).
+    SetOption(kOptionBit8, g_pServer->GetNewPlayerOptionBit8());
     SendOptions(false);
-    // 170, 171, 172 world, time and client-settings blocks (world settings).
+    g_pServer->SendWorldSettings(m_nId);
+    g_pServer->SendTime(m_nId);
+    g_pServer->SendClientSettingsBlock(m_nId);
     // 219 world-model masks (world model masks).
     m_pPool->SendAllInfo(this);
-    // 222 weapon data (weapon data).
+    CWeaponData::SendAllTo(m_nId);
     // 220 per-model handling rules (handling rules).
     // 223 the map markers of his worlds (map markers).
     // 221 key binds (key binds).
@@ -148,7 +152,7 @@ void CPlayer::MovePosition(float x, float y, float z)
     if (IsPendingDelete())
         return;
     m_vecPosition = CVector(x, y, z);
-    // Held to the fixed playing area (world settings).
+    CServer::ClampToWorld(&m_vecPosition);
     if (m_pGrid)
         m_pGrid->Move(this, m_GridLink, m_vecPosition.x, m_vecPosition.y);
 }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int32_t kMaxAlpha = 255;
 constexpr int32_t kMaxFadeTime = 50000;
+constexpr uint32_t kNoRecipientColour = 0xB0B0B0FF;
 
 int32_t Clamp(int32_t value, int32_t low, int32_t high)
 {
@@ -29,8 +30,6 @@ void Broadcast(const RakNet::BitStream& bs)
     if (g_pNetworkManager)
         g_pNetworkManager->Broadcast(bs);
 }
-
-uint32_t CurrentTick() { return g_pServer ? g_pServer->GetTick() : 0; }
 
 }  // namespace
 
@@ -121,7 +120,7 @@ uint32_t CPlayer::StampServerChange(uint8_t kind)
 {
     if (kind >= kServerChangeKinds)
         return 0;
-    m_anChangeTime[kind] = CurrentTick();
+    m_anChangeTime[kind] = g_pServer->GetTick();
     m_anChangeSeq[kind] = m_nNextChangeSeq++;
     return m_anChangeSeq[kind];
 }
@@ -252,7 +251,7 @@ void CPlayer::SetCamera(CVector& position, const CVector& lookAt)
 {
     if (IsPendingDelete())
         return;
-    // The position is held to the fixed playing area (world settings).
+    CServer::ClampToWorld(&position);
     RakNet::BitStream bs;
     WriteMessage(bs, MSG_SET_CAMERA, MsgSetCamera{position, lookAt});
     SendToSelf(bs);
@@ -427,8 +426,8 @@ void CPlayer::SendChat(const char* text)
 void CPlayer::SendPrivateMessage(CPlayer* recipient, const char* text)
 {
     if (!recipient) {
-        // "*> Private message recipient does not exist. <*" in 0xB0B0B0FF
-        // to the sender (chat lines, world settings).
+        g_pServer->SendClientMessage(m_nId, kNoRecipientColour,
+                                     "*> Private message recipient does not exist. <*");
         return;
     }
     // The plugins may remove either player; the recipient is held as well,

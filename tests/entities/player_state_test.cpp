@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -113,6 +114,12 @@ const SetterCase kSetterCases[] = {
     {"score is never sent", [](CPlayer* a, CPlayer*) { a->SetScore(12); }, Nothing},
     {"position", [](CPlayer* a, CPlayer*) { a->SetPosition(1, 2, 3, true); },
      [](CPlayer*, CPlayer*) { return ToSelf({{MSG_SET_POSITION, Vec(1, 2, 3)}}); }},
+    {"position held to the playing area",
+     [](CPlayer* a, CPlayer*) { a->SetPosition(5000, -5000, std::nanf(""), true); },
+     [](CPlayer* a, CPlayer*) {
+         EXPECT_EQ(a->GetPosition()->x, 1550.0f);
+         return ToSelf({{MSG_SET_POSITION, Vec(1550, -1950, 0)}});
+     }},
     {"position without send", [](CPlayer* a, CPlayer*) { a->SetPosition(1, 2, 3, false); },
      Nothing},
     {"speed", [](CPlayer* a, CPlayer*) { a->SetSpeed(1, 2, 3, true); },
@@ -145,6 +152,17 @@ const SetterCase kSetterCases[] = {
      },
      [](CPlayer*, CPlayer*) {
          return ToSelf({{MSG_SET_CAMERA, Concat({Vec(1, 2, 3), Vec(4, 5, 6)})}});
+     }},
+    {"camera position clamped in place",
+     [](CPlayer* a, CPlayer*) {
+         CVector position(9000, 0, -500);
+         a->SetCamera(position, CVector(4, 5, 6));
+         EXPECT_EQ(position.x, 1550.0f);
+         EXPECT_EQ(position.z, -100.0f);
+         EXPECT_TRUE(a->IsCameraLocked());
+     },
+     [](CPlayer*, CPlayer*) {
+         return ToSelf({{MSG_SET_CAMERA, Concat({Vec(1550, 0, -100), Vec(4, 5, 6)})}});
      }},
     {"camera restored", [](CPlayer* a, CPlayer*) { a->RestoreCamera(); },
      [](CPlayer*, CPlayer*) { return ToSelf({{MSG_RESTORE_CAMERA, {}}}); }},
@@ -215,6 +233,13 @@ const SetterCase kSetterCases[] = {
      [](CPlayer* a, CPlayer*) {
          return ToObservers(
              {{MSG_PLAYER_PRIVATE_MESSAGE, Concat({U32(a->GetKey()), {0x80, 0x01, 0x34, 0x34, 0x80}})}});
+     }},
+    {"private message to nobody is answered with a line",
+     [](CPlayer* a, CPlayer*) { a->SendPrivateMessage(nullptr, "hi"); },
+     [](CPlayer*, CPlayer*) {
+         const char* line = "*> Private message recipient does not exist. <*";
+         return ToSelf({{MSG_CLIENT_MESSAGE,
+                         Concat({U32(0xB0B0B0FF), U32(uint32_t(strlen(line))), Text(line)})}});
      }},
     {"rename to a taken name or his own in other case",
      [](CPlayer* a, CPlayer*) {

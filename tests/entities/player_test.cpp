@@ -7,7 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include <BitStream.h>
+
 #include "support/player_world.h"
+#include "world/weapon_data.h"
 
 namespace {
 
@@ -35,19 +38,72 @@ protected:
     CTestClient alice, bob;
 };
 
-TEST_F(PlayerLifecycle, JoinerLearnsTheOthersAndTheOthersLearnHim)
+template <class Record>
+Bytes RecordBytes(const Record& record)
+{
+    RakNet::BitStream bs;
+    record.Write(bs);
+    return Bytes(bs.GetData(), bs.GetData() + bs.GetNumberOfBytesUsed());
+}
+
+// What every joiner receives first: his options, then the world, time and
+// client-settings blocks of the core.
+std::vector<Wire> JoinStart(const CServer& server, uint8_t options0x0100)
+{
+    ClientSettingsBlock settings{};
+    server.GetClientSettingsBlock(&settings);
+    Bytes options{static_cast<uint8_t>(0x10 | options0x0100), 0x63, 0x00};
+    std::vector<Wire> start{{MSG_SET_OPTIONS, options}};
+    if (options0x0100)
+        start.push_back({MSG_SET_OPTIONS, options});
+    start.push_back({MSG_WORLD_SETTINGS, RecordBytes(server.GetWorldBlock())});
+    start.push_back({MSG_TIME, RecordBytes(server.GetTimeBlock())});
+    start.push_back({MSG_CLIENT_SETTINGS_BLOCK, RecordBytes(settings)});
+    return start;
+}
+
+std::vector<Wire> Then(std::vector<Wire> first, std::initializer_list<Wire> more)
+{
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+TEST_F(PlayerLifecycle, JoinerLearnsTheWorldAndTheOthersAndTheOthersLearnHim)
 {
     CPlayer* a = world.Join(alice, "Alice");
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(Received(alice, a), (std::vector<Wire>{{MSG_SET_OPTIONS, {0x10, 0x63, 0x00}}}));
+    EXPECT_EQ(Received(alice, a), JoinStart(world.Server(), 0));
 
     CPlayer* b = world.Join(bob, "Bob");
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(Received(bob, b), (std::vector<Wire>{{MSG_SET_OPTIONS, {0x10, 0x63, 0x00}},
-                                                   {MSG_PLAYER_INFO, NewPlayerInfo(a, "Alice")}}));
+    EXPECT_EQ(Received(bob, b),
+              Then(JoinStart(world.Server(), 0), {{MSG_PLAYER_INFO, NewPlayerInfo(a, "Alice")}}));
     EXPECT_EQ(Received(alice, a), (std::vector<Wire>{{MSG_PLAYER_INFO, NewPlayerInfo(b, "Bob")}}));
     EXPECT_EQ(world.Pool().GetCount(), 2u);
     EXPECT_EQ(a->GetKey(), 0x100u | a->GetId());
+}
+
+TEST_F(PlayerLifecycle, NewPlayerSettingForBit8SendsTwoOptionMessagesAndWeaponDataFollowsTheOthers)
+{
+    g_WeaponData.clear();
+    CPlayer* a = world.Join(alice, "Alice");
+    ASSERT_NE(a, nullptr);
+    world.Server().SetNewPlayerOptionBit8(1);
+    ASSERT_TRUE(CWeaponData::Set(0, 3, 99.0));
+    Received(alice, a);
+
+    CPlayer* b = world.Join(bob, "Bob");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetOptions(), 0x1163);
+    EXPECT_EQ(Received(bob, b),
+              Then(JoinStart(world.Server(), 1), {{MSG_PLAYER_INFO, NewPlayerInfo(a, "Alice")},
+                                                  {MSG_WEAPON_DATA, {1, 0, 3, 0, 0, 0, 99}}}));
+    std::vector<Wire> atAlice = Received(alice, a);
+    ASSERT_EQ(atAlice.size(), 1u);
+    EXPECT_EQ(Bytes(atAlice[0].payload.begin() + 8, atAlice[0].payload.begin() + 10),
+              (Bytes{0x11, 0x63}))
+        << "the others see the bit in his 152";
+    g_WeaponData.clear();
 }
 
 TEST_F(PlayerLifecycle, InfoCarriesEveryOptionBitStreamInOnlyThePublicOnes)
