@@ -34,32 +34,15 @@ Bytes Vec(float x, float y, float z) { return Concat({F32(z), F32(y), F32(x)}); 
 Bytes Text(const char* text) { return Bytes(text, text + strlen(text)); }
 
 // Alice acts; Bob has her streamed in (her observer); Carol does not.
-class PlayerState : public ::testing::Test {
+class PlayerState : public ThreePlayers {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(world.Started());
-        a = world.Join(alice, "Alice");
-        b = world.Join(bob, "Bob");
-        c = world.Join(carol, "Carol");
-        ASSERT_TRUE(a && b && c);
+        ThreePlayers::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         world.Streamer().StreamInPlayer(b, a);
         DrainAll();
     }
-
-    void DrainAll()
-    {
-        atAlice = DrainWires(alice, a->GetId());
-        atBob = DrainWires(bob, b->GetId());
-        atCarol = DrainWires(carol, c->GetId());
-    }
-
-    CPlayerWorld world;
-    CTestClient alice, bob, carol;
-    CPlayer* a = nullptr;
-    CPlayer* b = nullptr;
-    CPlayer* c = nullptr;
-    Wires atAlice, atBob, atCarol;
 };
 
 // What Alice, Bob (her observer) and Carol receive.

@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "support/player_world.h"
 
 namespace {
-
-using testclient::CTestClient;
 
 bool Collect(CPlayer* observer, CPlayer*, void* out)
 {
@@ -20,19 +17,8 @@ bool Collect(CPlayer* observer, CPlayer*, void* out)
     return true;
 }
 
-class StreamerPlayers : public ::testing::Test {
+class StreamerPlayers : public ThreePlayers {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(world.Started());
-        a = world.Join(alice, "Alice");
-        b = world.Join(bob, "Bob");
-        c = world.Join(carol, "Carol");
-        ASSERT_TRUE(a && b && c);
-        for (auto [client, player] : {std::pair{&alice, a}, {&bob, b}, {&carol, c}})
-            DrainIds(*client, player->GetId());
-    }
-
     std::vector<uint8_t> Observers(CPlayer* player)
     {
         std::vector<uint8_t> ids;
@@ -40,12 +26,7 @@ protected:
         return ids;
     }
 
-    CPlayerWorld world;
     CStreamer& streamer = world.Streamer();
-    CTestClient alice, bob, carol;
-    CPlayer* a = nullptr;
-    CPlayer* b = nullptr;
-    CPlayer* c = nullptr;
 };
 
 TEST_F(StreamerPlayers, ObserversComeNewestFirstAndOnlyWhileTheyHoldThePlayer)
@@ -84,7 +65,7 @@ TEST_F(StreamerPlayers, LeavingPlayerLeavesNothingForTheNextOccupant)
     ASSERT_TRUE(world.Pool().Delete(bobId, DISCONNECT_QUIT));
     EXPECT_EQ(Observers(a), std::vector<uint8_t>{});
     EXPECT_EQ(Observers(c), std::vector<uint8_t>{});
-    std::vector<Wire> atAlice = DrainWires(alice, a->GetId());
+    DrainAll();
     ASSERT_EQ(atAlice.size(), 2u);
     EXPECT_EQ(atAlice[0], (Wire{MSG_PLAYER_STREAM_OUT, U32(bobKey)}));
 

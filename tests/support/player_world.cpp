@@ -52,6 +52,23 @@ CPlayer* CPlayerWorld::Join(testclient::CTestClient& client, const char* name)
     return Pool().Get(index);
 }
 
+void ThreePlayers::SetUp()
+{
+    ASSERT_TRUE(world.Started());
+    a = world.Join(alice, "Alice");
+    b = world.Join(bob, "Bob");
+    c = world.Join(carol, "Carol");
+    ASSERT_TRUE(a && b && c);
+    DrainAll();
+}
+
+void ThreePlayers::DrainAll()
+{
+    atAlice = DrainWires(alice, a->GetId());
+    atBob = DrainWires(bob, b->GetId());
+    atCarol = DrainWires(carol, c->GetId());
+}
+
 std::vector<testclient::ReceivedMessage> Drain(testclient::CTestClient& client, uint32_t index)
 {
     RakNet::BitStream fence;

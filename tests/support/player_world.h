@@ -10,6 +10,8 @@
 #include <ostream>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/server.h"
 #include "entities/player.h"
 #include "entities/player_pool.h"
@@ -62,3 +64,19 @@ std::vector<testclient::ReceivedMessage> Drain(testclient::CTestClient& client, 
 std::vector<Wire> DrainWires(testclient::CTestClient& client, uint32_t index);
 // Only the identifiers.
 std::vector<int32_t> DrainIds(testclient::CTestClient& client, uint32_t index);
+
+// Alice, Bob and Carol joined in that order, with nothing queued at their
+// clients.
+class ThreePlayers : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // Drains what each client received so far into atAlice, atBob, atCarol.
+    void DrainAll();
+
+    CPlayerWorld world;
+    testclient::CTestClient alice, bob, carol;
+    CPlayer* a = nullptr;
+    CPlayer* b = nullptr;
+    CPlayer* c = nullptr;
+    std::vector<Wire> atAlice, atBob, atCarol;
+};
