@@ -215,7 +215,6 @@ public:
     uint8_t GetPendingRemoval() const { return m_nPendingRemoval; }
     uint8_t GetDisconnectReason() const { return m_nDisconnectReason; }
     uint8_t GetSpectateTarget() const { return m_nSpectateTarget; }
-    uint32_t GetChangeSequence(uint8_t kind) const;
     bool IsStandingOn(uint32_t value) const { return m_nStandingOn == value; }
     bool IsSpawned() const { return m_bSpawned != 0; }
     bool IsAway() const { return m_bAway != 0; }

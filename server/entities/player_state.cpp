@@ -125,11 +125,6 @@ uint32_t CPlayer::StampServerChange(uint8_t kind)
     return m_anChangeSeq[kind];
 }
 
-uint32_t CPlayer::GetChangeSequence(uint8_t kind) const
-{
-    return kind < kServerChangeKinds ? m_anChangeSeq[kind] : 0;
-}
-
 void CPlayer::SetMoney(int32_t money, bool send)
 {
     if (IsPendingDelete())

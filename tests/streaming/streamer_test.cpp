@@ -65,9 +65,9 @@ TEST_F(StreamerPlayers, LeavingPlayerLeavesNothingForTheNextOccupant)
     ASSERT_TRUE(world.Pool().Delete(bobId, DISCONNECT_QUIT));
     EXPECT_EQ(Observers(a), std::vector<uint8_t>{});
     EXPECT_EQ(Observers(c), std::vector<uint8_t>{});
-    DrainAll();
-    ASSERT_EQ(atAlice.size(), 2u);
-    EXPECT_EQ(atAlice[0], (Wire{MSG_PLAYER_STREAM_OUT, U32(bobKey)}));
+    std::vector<Wire> left = DrainWires(alice, a->GetId());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], (Wire{MSG_PLAYER_STREAM_OUT, U32(bobKey)}));
 
     std::string name = "Dave";
     ASSERT_TRUE(world.Pool().Create(bobId, name.data(), "u1", "u2"));
