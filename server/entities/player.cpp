@@ -20,6 +20,19 @@
 
 namespace {
 
+// Plugins are told states and reasons in the public header's values.
+constexpr bool Same(int server, int plugin) { return server == plugin; }
+static_assert(Same(PLAYER_STATE_ON_FOOT, SANDRETH_PLAYER_STATE_ON_FOOT) &&
+              Same(PLAYER_STATE_AIM, SANDRETH_PLAYER_STATE_AIM) &&
+              Same(PLAYER_STATE_DRIVER, SANDRETH_PLAYER_STATE_DRIVER) &&
+              Same(PLAYER_STATE_PASSENGER, SANDRETH_PLAYER_STATE_PASSENGER) &&
+              Same(PLAYER_STATE_NONE, SANDRETH_PLAYER_STATE_NONE));
+static_assert(Same(DISCONNECT_TIMEOUT, SANDRETH_DISCONNECT_TIMEOUT) &&
+              Same(DISCONNECT_QUIT, SANDRETH_DISCONNECT_QUIT) &&
+              Same(DISCONNECT_KICKED, SANDRETH_DISCONNECT_KICKED) &&
+              Same(DISCONNECT_CRASHED, SANDRETH_DISCONNECT_CRASHED) &&
+              Same(DISCONNECT_PROBABLE_CHEATING, SANDRETH_DISCONNECT_PROBABLE_CHEATING));
+
 constexpr uint8_t kNoSeat = 255;
 constexpr uint8_t kNoDoor = 255;
 
