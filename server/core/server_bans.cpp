@@ -5,7 +5,7 @@
 #include "core/disconnect_reason.h"
 #include "core/log.h"
 #include "core/server.h"
-#include "shared/ip_text.h"
+#include "entities/player_pool.h"
 #include "shared/network_manager.h"
 
 namespace {
@@ -64,8 +64,7 @@ void CServer::BanPlayer(uint32_t id)
 {
     if (HasRemovablePlayer(id)) {
         char address[kAddressTextSize];
-        FormatIPv4(g_pNetworkManager ? g_pNetworkManager->GetPlayerIP(id) : 0, address,
-                   sizeof(address));
+        m_pPlayerPool->Get(id)->GetIPText(address, sizeof(address));
         BanIP(address);
         RemoveKickedPlayer(id, true, KICK_NOTICE_BANNED);
     }
@@ -84,17 +83,16 @@ void CServer::CloseAndForget(uint32_t id, bool silent)
     }
 }
 
-// The player side of kicks and bans waits for the player pool: until it
-// exists no connection carries a player, so there is never one to remove.
+// A player already leaving is not removed again: his first reason stays.
 bool CServer::HasRemovablePlayer(uint32_t id) const
 {
-    (void)id;
-    return false;
+    CPlayer* player = m_pPlayerPool ? m_pPlayerPool->Get(id) : nullptr;
+    return player && !player->IsPendingDelete();
 }
 
 void CServer::RemoveKickedPlayer(uint32_t id, bool sendNotice, uint8_t notice)
 {
-    (void)id;
-    (void)sendNotice;
-    (void)notice;
+    if (sendNotice)
+        m_pPlayerPool->Get(id)->SendKickNotice(notice);
+    m_pPlayerPool->Delete(id, DISCONNECT_KICKED);
 }

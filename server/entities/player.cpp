@@ -121,7 +121,7 @@ CPlayer::CPlayer(PlayerSlots& slots, uint32_t id, CPlayerPool& pool, uint32_t ke
 // of world tables that do not exist yet stand as comments in their place.
 void CPlayer::SendJoinSequence()
 {
-    // 174 server information and content list (content download exchange).
+    m_bDownloading = g_pServer->SendServerInfo(m_nId, m_nKey, m_szName) ? 1 : 0;
     m_nOptions = kNewPlayerOptions;
     SetOption(kOptionBit8, g_pServer->GetNewPlayerOptionBit8());
     SendOptions(false);
@@ -136,13 +136,13 @@ void CPlayer::SendJoinSequence()
     // 221 key binds (key binds).
     // 225 radio streams (radio streams).
     BroadcastInfo();
-    // The connect announcement (announcements).
+    g_pServer->AnnounceConnect(m_nId, m_szName);
 }
 
 CPlayer::~CPlayer()
 {
     // His spectators stop watching him (spectating).
-    // The disconnect announcement (announcements).
+    g_pServer->AnnounceDisconnect(m_nId, m_szName, m_nDisconnectReason);
     // His vehicle claims are released, with OnPlayerExitVehicle (vehicle entry).
     if (m_pGrid)
         m_pGrid->Remove(m_GridLink);

@@ -142,8 +142,9 @@ void CPlayerPool::Process() { m_Slots.Process(ProcessPlayer); }
 void CPlayerPool::ProcessPlayer(CPlayer& player)
 {
     if (player.GetPendingRemoval() == REMOVAL_KICK) {
-        // The kick notice, the removal with DISCONNECT_KICKED and the
-        // closed connection (kicks); he gets no update this frame.
+        // Kick notice, removal with DISCONNECT_KICKED, connection closed:
+        // he gets no update this frame.
+        g_pServer->KickPlayer(player.GetId(), false);
         return;
     }
     // His update: entry deadlines, the relay of his synchronisation,

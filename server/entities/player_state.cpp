@@ -1,7 +1,5 @@
 // The player's setters, senders and relays, and the messages by which each
 // change reaches himself, his observers or every connection.
-#include <cstdio>
-
 #include <BitStream.h>
 
 #include "core/globals.h"
@@ -10,6 +8,7 @@
 #include "entities/player.h"
 #include "entities/player_pool.h"
 #include "plugins/plugin_manager.h"
+#include "shared/ip_text.h"
 #include "shared/message_builder.h"
 #include "shared/msg_player.h"
 #include "shared/msg_player_state.h"
@@ -316,11 +315,7 @@ void CPlayer::SetDisconnectReason(uint8_t reason)
 
 void CPlayer::GetIPText(char* buffer, uint32_t size) const
 {
-    uint32_t ip = g_pNetworkManager ? g_pNetworkManager->GetPlayerIP(m_nId) : 0;
-    char text[16];
-    snprintf(text, sizeof(text), "%u.%u.%u.%u", ip & 0xFF, (ip >> 8) & 0xFF, (ip >> 16) & 0xFF,
-             ip >> 24);
-    SafeStrCopy(buffer, text, size);
+    FormatIPv4(g_pNetworkManager ? g_pNetworkManager->GetPlayerIP(m_nId) : 0, buffer, size);
 }
 
 void CPlayer::SendKickNotice(uint8_t value) const

@@ -3,6 +3,8 @@
 #include <BitStream.h>
 
 #include "core/globals.h"
+#include "core/server.h"
+#include "entities/player_pool.h"
 #include "network/connection_guards.h"
 #include "shared/content_file_list.h"
 #include "shared/file_request_record.h"
@@ -13,12 +15,11 @@ namespace {
 
 constexpr uint32_t kDiskPathSize = 260;
 
-// The downloading flag belongs to the player and waits for the player pool;
-// until then a joined connection stands for its player.
 void SetPlayerDownloading(uint32_t playerIndex, bool downloading)
 {
-    (void)playerIndex;
-    (void)downloading;
+    CPlayerPool* pool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
+    if (CPlayer* player = pool ? pool->Get(playerIndex) : nullptr)
+        player->SetDownloading(downloading ? 1 : 0);
 }
 
 // Digests the store does not hold are skipped.

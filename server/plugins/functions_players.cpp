@@ -4,6 +4,8 @@
 // for an id that names no player and changes nothing.
 #include "core/globals.h"
 #include "core/server.h"
+#include "core/server_output.h"
+#include "entities/player_pool.h"
 #include "plugins/function_table.h"
 #include "plugins/waiting_slot.h"
 
@@ -11,12 +13,16 @@ namespace {
 
 // Kicks and bans act on the connection of the index whether or not it
 // carries a player, so they answer 1 in every case once the core exists.
-// The log line naming a kicked player comes with the player pool.
 uint32_t KickPlayer(int32_t playerId)
 {
     if (!g_pServer)
         return 0;
-    g_pServer->KickPlayer(static_cast<uint32_t>(playerId), false);
+    uint32_t id = static_cast<uint32_t>(playerId);
+    CPlayerPool* pool = g_pServer->GetPlayerPool();
+    if (CPlayer* player = pool ? pool->Get(id) : nullptr)
+        ServerLogLine("Kicking player '%s' at ID %d through scripts.\n", player->GetName(),
+                      playerId);
+    g_pServer->KickPlayer(id, false);
     return 1;
 }
 

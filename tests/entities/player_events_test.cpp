@@ -9,6 +9,7 @@
 
 #include "entities/player.h"
 #include "entities/player_pool.h"
+#include "core/client_state.h"
 #include "support/player_world.h"
 #include "support/plugin_host.h"
 
@@ -121,16 +122,19 @@ TEST_F(PlayerEvents, KickInsideConnectFailsTheCreationAndLeavesTheCountRight)
     DrainWires(bobClient, bob->GetId());
     events.clear();
     uint32_t countInside = 99;
+    uint32_t kicked = 99;
     action = [&](ProbeControl& probe) {
         if (probe.pluginId == 0 && probe.last.slot == kConnect) {
             countInside = Pool().GetCount();
-            Pool().Delete(aliceIndex, DISCONNECT_KICKED);
+            kicked = probe.functions->KickPlayer(probe.last.args[0]);
         }
     };
     int32_t alice = static_cast<int32_t>(aliceIndex);
     uint32_t key = (Pool().GetGeneration(aliceIndex) + 1) << 8 | aliceIndex;
 
+    OutputCapture output;
     EXPECT_EQ(JoinAlice(), nullptr);
+    EXPECT_EQ(kicked, 1u);
     EXPECT_EQ(countInside, 1u) << "not yet counted during OnPlayerConnect";
     EXPECT_EQ(Pool().GetCount(), 1u);
     EXPECT_EQ(Pool().Get(aliceIndex), nullptr);
@@ -142,14 +146,50 @@ TEST_F(PlayerEvents, KickInsideConnectFailsTheCreationAndLeavesTheCountRight)
     ASSERT_EQ(atBob.size(), 2u);
     EXPECT_EQ(atBob[0].id, MSG_PLAYER_INFO);
     EXPECT_EQ(atBob[1], (Wire{MSG_PLAYER_LEFT, Concat({U32(key), {DISCONNECT_KICKED}})}));
-    std::vector<Wire> atAlice = DrainWires(aliceClient, aliceIndex);
-    ASSERT_FALSE(atAlice.empty());
-    EXPECT_EQ(atAlice[0].id, MSG_SET_OPTIONS) << "the join sequence went out before the event";
+
+    // Alice got her join sequence, then the kick notice, then lost the
+    // connection.
+    std::optional<testclient::ReceivedMessage> notice = aliceClient.WaitFor(MSG_KICK_NOTICE);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->PayloadBytes(), Bytes{0});
+    ASSERT_FALSE(aliceClient.Queue().empty());
+    EXPECT_EQ(aliceClient.Queue().front().id, MSG_SERVER_INFO);
+    const std::string log = output.Log();
+    const std::string id = std::to_string(aliceIndex);
+    EXPECT_NE(log.find("Player 'Alice' ID " + id + " connected."), std::string::npos) << log;
+    EXPECT_NE(log.find("Kicking player 'Alice' at ID " + id + " through scripts."),
+              std::string::npos);
+    EXPECT_NE(log.find("Player 'Alice' ID " + id + " disconnected (kicked)."), std::string::npos);
 
     action = nullptr;
     CPlayer* again = JoinAlice();
     ASSERT_NE(again, nullptr) << "the slot is free for the next join";
     EXPECT_EQ(again->GetKey(), 0x200u | aliceIndex);
+}
+
+TEST_F(PlayerEvents, PlayerPassCarriesOutAPendingKick)
+{
+    CPlayer* alice = JoinAlice();
+    ASSERT_NE(alice, nullptr);
+    world->Streamer().StreamInPlayer(bob, alice);
+    DrainWires(bobClient, bob->GetId());
+    DrainWires(aliceClient, aliceIndex);
+    uint32_t key = alice->GetKey();
+    world->Server().SetRunning(true);
+
+    alice->SetPendingRemoval(REMOVAL_KICK);
+    world->Server().Process();
+    EXPECT_EQ(Pool().Get(aliceIndex), nullptr);
+    EXPECT_EQ(world->Server().GetClientState(aliceIndex), CLIENT_STATE_NONE);
+    std::optional<testclient::ReceivedMessage> notice = aliceClient.WaitFor(MSG_KICK_NOTICE);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->PayloadBytes(), Bytes{0});
+    EXPECT_EQ(DrainWires(bobClient, bob->GetId()),
+              (std::vector<Wire>{{MSG_PLAYER_STREAM_OUT, U32(key)},
+                                 {MSG_PLAYER_LEFT, Concat({U32(key), {DISCONNECT_KICKED}})}}));
+    // Bob's pass goes on as usual.
+    world->Server().Process();
+    EXPECT_EQ(Pool().Get(bob->GetId()), bob);
 }
 
 struct RemovalCase {

@@ -9,6 +9,7 @@
 
 #include <BitStream.h>
 
+#include "shared/server_info_record.h"
 #include "support/player_world.h"
 #include "world/weapon_data.h"
 
@@ -46,14 +47,20 @@ Bytes RecordBytes(const Record& record)
     return Bytes(bs.GetData(), bs.GetData() + bs.GetNumberOfBytesUsed());
 }
 
-// What every joiner receives first: his options, then the world, time and
+// What every joiner receives first: the server information (an empty
+// content store here), his options, then the world, time and
 // client-settings blocks of the core.
-std::vector<Wire> JoinStart(const CServer& server, uint8_t options0x0100)
+std::vector<Wire> JoinStart(const CServer& server, const CPlayer* joiner, uint8_t options0x0100)
 {
+    char serverName[128];
+    server.GetServerName(serverName, sizeof(serverName));
+    std::vector<ServerFileEntry> noFiles;
+    ServerInfoRecord info{joiner->GetKey(), {}, serverName, joiner->GetName(), &noFiles};
+    memcpy(info.m_afWorldBounds, server.GetWorldBounds(), sizeof(info.m_afWorldBounds));
     ClientSettingsBlock settings{};
     server.GetClientSettingsBlock(&settings);
     Bytes options{static_cast<uint8_t>(0x10 | options0x0100), 0x63, 0x00};
-    std::vector<Wire> start{{MSG_SET_OPTIONS, options}};
+    std::vector<Wire> start{{MSG_SERVER_INFO, RecordBytes(info)}, {MSG_SET_OPTIONS, options}};
     if (options0x0100)
         start.push_back({MSG_SET_OPTIONS, options});
     start.push_back({MSG_WORLD_SETTINGS, RecordBytes(server.GetWorldBlock())});
@@ -72,12 +79,12 @@ TEST_F(PlayerLifecycle, JoinerLearnsTheWorldAndTheOthersAndTheOthersLearnHim)
 {
     CPlayer* a = world.Join(alice, "Alice");
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(Received(alice, a), JoinStart(world.Server(), 0));
+    EXPECT_EQ(Received(alice, a), JoinStart(world.Server(), a, 0));
 
     CPlayer* b = world.Join(bob, "Bob");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(Received(bob, b),
-              Then(JoinStart(world.Server(), 0), {{MSG_PLAYER_INFO, NewPlayerInfo(a, "Alice")}}));
+              Then(JoinStart(world.Server(), b, 0), {{MSG_PLAYER_INFO, NewPlayerInfo(a, "Alice")}}));
     EXPECT_EQ(Received(alice, a), (std::vector<Wire>{{MSG_PLAYER_INFO, NewPlayerInfo(b, "Bob")}}));
     EXPECT_EQ(world.Pool().GetCount(), 2u);
     EXPECT_EQ(a->GetKey(), 0x100u | a->GetId());
@@ -96,7 +103,7 @@ TEST_F(PlayerLifecycle, NewPlayerSettingForBit8SendsTwoOptionMessagesAndWeaponDa
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetOptions(), 0x1163);
     EXPECT_EQ(Received(bob, b),
-              Then(JoinStart(world.Server(), 1), {{MSG_PLAYER_INFO, NewPlayerInfo(a, "Alice")},
+              Then(JoinStart(world.Server(), b, 1), {{MSG_PLAYER_INFO, NewPlayerInfo(a, "Alice")},
                                                   {MSG_WEAPON_DATA, {1, 0, 3, 0, 0, 0, 99}}}));
     std::vector<Wire> atAlice = Received(alice, a);
     ASSERT_EQ(atAlice.size(), 1u);
