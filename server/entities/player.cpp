@@ -12,10 +12,13 @@
 #include "core/server.h"
 #include "entities/player_pool.h"
 #include "plugins/plugin_manager.h"
-#include "shared/message_builder.h"
+#include "shared/send_record.h"
 #include "shared/msg_player.h"
 #include "shared/network_manager.h"
 #include "streaming/streamer.h"
+#include "world/key_binds.h"
+#include "world/markers.h"
+#include "world/radio_streams.h"
 #include "world/weapon_data.h"
 
 namespace {
@@ -132,9 +135,10 @@ void CPlayer::SendJoinSequence()
     m_pPool->SendAllInfo(this);
     CWeaponData::SendAllTo(m_nId);
     // 220 per-model handling rules (handling rules).
-    // 223 the map markers of his worlds (map markers).
-    // 221 key binds (key binds).
-    // 225 radio streams (radio streams).
+    CMarkers::SendAllTo(GetWorlds());
+    CKeyBinds::SendAllTo(m_nId);
+    if (CRadioStreamList* radio = g_pServer->GetRadioStreams())
+        radio->SendAllTo(m_nId);
     BroadcastInfo();
     g_pServer->AnnounceConnect(m_nId, m_szName);
 }
@@ -150,7 +154,7 @@ CPlayer::~CPlayer()
         streamer->RemovePlayer(this);
 
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_LEFT, MsgPlayerLeft{m_nKey, m_nDisconnectReason});
+    BuildRecordMessage(&bs, MSG_PLAYER_LEFT, MsgPlayerLeft{m_nKey, m_nDisconnectReason});
     if (g_pNetworkManager)
         g_pNetworkManager->SendToAllExcept(m_nId, bs);
 
@@ -173,14 +177,14 @@ void CPlayer::MovePosition(float x, float y, float z)
 void CPlayer::SendInfo(const CPlayer* receiver) const
 {
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_INFO, MsgPlayerInfo{m_nKey, m_nColour, m_nOptions, m_szName});
+    BuildRecordMessage(&bs, MSG_PLAYER_INFO, MsgPlayerInfo{m_nKey, m_nColour, m_nOptions, m_szName});
     receiver->SendToSelf(bs);
 }
 
 void CPlayer::BroadcastInfo() const
 {
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_INFO, MsgPlayerInfo{m_nKey, m_nColour, m_nOptions, m_szName});
+    BuildRecordMessage(&bs, MSG_PLAYER_INFO, MsgPlayerInfo{m_nKey, m_nColour, m_nOptions, m_szName});
     if (g_pNetworkManager)
         g_pNetworkManager->SendToAllExcept(m_nId, bs);
 }
@@ -198,14 +202,14 @@ void CPlayer::SendCreate(const CPlayer* receiver) const
     msg.m_nSeat = m_nEntrySeat < kNoSeat ? static_cast<uint8_t>(m_nEntrySeat + 1) : 0;
     msg.m_nPublicOptions = m_nOptions & kPublicOptionMask;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_STREAM_IN, msg);
+    BuildRecordMessage(&bs, MSG_PLAYER_STREAM_IN, msg);
     receiver->SendToSelf(bs);
 }
 
 void CPlayer::SendDestroy(const CPlayer* receiver) const
 {
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_STREAM_OUT, MsgPlayerStreamOut{m_nKey});
+    BuildRecordMessage(&bs, MSG_PLAYER_STREAM_OUT, MsgPlayerStreamOut{m_nKey});
     receiver->SendToSelf(bs);
 }
 

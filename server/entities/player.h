@@ -16,6 +16,7 @@
 #include "entities/entity_pool.h"
 #include "entities/refcounter.h"
 #include "entities/vector.h"
+#include "world/player_worlds.h"
 
 namespace RakNet {
 class BitStream;
@@ -73,8 +74,6 @@ constexpr uint32_t kWeaponSlots = 10;
 constexpr uint32_t kProjectileSlots = 4;
 constexpr uint32_t kSpeedSamples = 5;
 constexpr uint8_t kNoSpectateTarget = 255;
-// The world that only this player's own tests accept is his id + this.
-constexpr uint32_t kUniqueWorldBase = 10000;
 
 using PlayerSlots = CEntityPool<CPlayer, 0, 99>;
 
@@ -192,9 +191,11 @@ public:
     uint8_t GetState() const { return m_nState; }
     uint16_t GetWorld() const { return m_nWorld; }
     uint16_t GetSecondaryWorld() const { return m_nSecondaryWorld; }
-    uint32_t GetUniqueWorld() const { return m_nId + kUniqueWorldBase; }
+    // The world that only this player's own tests accept.
+    uint32_t GetUniqueWorld() const { return m_nId + kOwnWorldBase; }
+    PlayerWorlds GetWorlds() const { return {m_nId, m_nWorld, m_nSecondaryWorld}; }
     // World 0, his world, his secondary world or his unique world.
-    bool IsWorldCompatible(uint32_t world) const;
+    bool IsWorldCompatible(uint32_t world) const { return GetWorlds().IsWorldCompatible(world); }
     const CVector* GetPosition() const { return &m_vecPosition; }
     const CVector* GetSpeed() const { return &m_vecSpeed; }
     float GetHeading() const { return m_fHeading; }

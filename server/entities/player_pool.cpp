@@ -42,6 +42,20 @@ bool NamesEqualFolded(const char* a, const char* b)
     return *a == *b;
 }
 
+// What the world tables see of the players: the pool's list, newest first.
+uint32_t ListPlayerWorlds(PlayerWorlds* out)
+{
+    CPlayerPool* pool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
+    if (!pool)
+        return 0;
+    uint32_t count = 0;
+    const EntityLink* head = pool->GetList();
+    for (const EntityLink* link = head->m_pNext; link != head && count < CPlayerPool::kSlots;
+         link = link->m_pNext)
+        out[count++] = static_cast<CPlayer*>(link->m_pOwner)->GetWorlds();
+    return count;
+}
+
 IRefCounter* FindPlayerForEvents(int32_t id)
 {
     CPlayerPool* pool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
@@ -53,6 +67,7 @@ IRefCounter* FindPlayerForEvents(int32_t id)
 CPlayerPool::CPlayerPool() : m_Slots(ENTITY_POOL_NONE), m_nCount(0)
 {
     memset(m_anGeneration, 0, sizeof(m_anGeneration));
+    SetLivePlayerSource(ListPlayerWorlds);
     if (g_pPluginManager)
         g_pPluginManager->SetEntityLookup(EventEntityKind::Player, FindPlayerForEvents);
 }
@@ -60,6 +75,7 @@ CPlayerPool::CPlayerPool() : m_Slots(ENTITY_POOL_NONE), m_nCount(0)
 CPlayerPool::~CPlayerPool()
 {
     DeleteAll();
+    SetLivePlayerSource(nullptr);
     if (g_pPluginManager)
         g_pPluginManager->SetEntityLookup(EventEntityKind::Player, nullptr);
 }

@@ -9,7 +9,9 @@
 #include "entities/player_pool.h"
 #include "plugins/plugin_manager.h"
 #include "shared/ip_text.h"
-#include "shared/message_builder.h"
+#include "shared/msg_value.h"
+#include "shared/send_record.h"
+#include "world/markers.h"
 #include "shared/msg_player.h"
 #include "shared/msg_player_state.h"
 
@@ -44,7 +46,7 @@ bool CPlayer::SetName(const char* name)
     SafeStrCopy(m_szName, newName, sizeof(m_szName));
 
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_NAME, MsgPlayerName{m_nKey, m_szName});
+    BuildRecordMessage(&bs, MSG_PLAYER_NAME, MsgPlayerName{m_nKey, m_szName});
     Broadcast(bs);
     if (g_pPluginManager)
         g_pPluginManager->OnPlayerNameChange(m_nId, oldName, newName);
@@ -63,7 +65,7 @@ void CPlayer::SetShownByte(uint8_t* field, uint8_t value, bool send, int32_t mes
     if (!send)
         return;
     RakNet::BitStream bs;
-    WriteMessage(bs, messageId, MsgPlayerByte{m_nId, value});
+    BuildRecordMessage(&bs, messageId, MsgPlayerByte{m_nId, value});
     SendToObserversAndSelf(bs);
 }
 
@@ -75,7 +77,7 @@ void CPlayer::SetColour(uint32_t colour, bool send)
     if (!send)
         return;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_COLOUR, MsgPlayerColour{m_nId, m_nColour});
+    BuildRecordMessage(&bs, MSG_PLAYER_COLOUR, MsgPlayerColour{m_nId, m_nColour});
     Broadcast(bs);
 }
 
@@ -86,7 +88,7 @@ void CPlayer::SetAlpha(int32_t alpha, int32_t fadeTime)
     m_nAlpha = static_cast<uint8_t>(Clamp(alpha, 0, kMaxAlpha));
     uint16_t fade = static_cast<uint16_t>(Clamp(fadeTime, 0, kMaxFadeTime));
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_ALPHA, MsgPlayerAlpha{m_nId, m_nAlpha, fade});
+    BuildRecordMessage(&bs, MSG_PLAYER_ALPHA, MsgPlayerAlpha{m_nId, m_nAlpha, fade});
     SendToObserversAndSelf(bs);
 }
 
@@ -111,7 +113,7 @@ void CPlayer::SetGuardedByte(uint8_t* field, uint8_t value, bool send, int32_t m
     // The sequence is taken as the message is built, so the rule checks wait
     // for the client to echo this one.
     RakNet::BitStream bs;
-    WriteMessage(bs, messageId, MsgServerChange{StampServerChange(changeKind), value});
+    BuildRecordMessage(&bs, messageId, MsgServerChange{StampServerChange(changeKind), value});
     SendToSelf(bs);
 }
 
@@ -132,7 +134,7 @@ void CPlayer::SetMoney(int32_t money, bool send)
     if (!send)
         return;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_SET_MONEY, MsgValue<int32_t>{money});
+    BuildRecordMessage(&bs, MSG_SET_MONEY, MsgValue<int32_t>{money});
     SendToSelf(bs);
 }
 
@@ -152,7 +154,7 @@ void CPlayer::SetPosition(float x, float y, float z, bool send)
     // His view is rebuilt at once (streamer).
     // A vehicle he claims is released, with notice (vehicle entry).
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_SET_POSITION, m_vecPosition);
+    BuildRecordMessage(&bs, MSG_SET_POSITION, m_vecPosition);
     SendToSelf(bs);
     // He is put on foot with the fist, at rest, with OnPlayerUpdate (vehicle entry).
 }
@@ -170,7 +172,7 @@ void CPlayer::SetSpeed(float x, float y, float z, bool send)
     if (!send)
         return;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_SET_SPEED, m_vecSpeed);
+    BuildRecordMessage(&bs, MSG_SET_SPEED, m_vecSpeed);
     SendToSelf(bs);
 }
 
@@ -183,7 +185,7 @@ void CPlayer::AddSpeed(float x, float y, float z, bool send)
     if (!send)
         return;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_ADD_SPEED, added);
+    BuildRecordMessage(&bs, MSG_ADD_SPEED, added);
     SendToSelf(bs);
 }
 
@@ -195,7 +197,7 @@ void CPlayer::SetHeading(float heading, bool send)
     if (!send)
         return;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_SET_HEADING, MsgValue<float>{heading});
+    BuildRecordMessage(&bs, MSG_SET_HEADING, MsgValue<float>{heading});
     SendToSelf(bs);
 }
 
@@ -205,7 +207,7 @@ void CPlayer::SetClientByte(uint8_t value)
         return;
     m_nClientByte = value;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_SET_CLIENT_BYTE, MsgValue<uint8_t>{value});
+    BuildRecordMessage(&bs, MSG_SET_CLIENT_BYTE, MsgValue<uint8_t>{value});
     SendToSelf(bs);
 }
 
@@ -231,12 +233,12 @@ void CPlayer::SetOption(uint16_t mask, uint8_t on)
 void CPlayer::SendOptions(bool toObservers)
 {
     RakNet::BitStream own;
-    WriteMessage(own, MSG_SET_OPTIONS, MsgSetOptions{m_nOptions, m_nOptionByte});
+    BuildRecordMessage(&own, MSG_SET_OPTIONS, MsgSetOptions{m_nOptions, m_nOptionByte});
     SendToSelf(own);
     if (!toObservers)
         return;
     RakNet::BitStream shown;
-    WriteMessage(shown, MSG_PLAYER_OPTIONS,
+    BuildRecordMessage(&shown, MSG_PLAYER_OPTIONS,
                  MsgPlayerPublicOptions{m_nId, static_cast<uint16_t>(m_nOptions & kPublicOptionMask)});
     SendToObservers(shown);
 }
@@ -247,7 +249,7 @@ void CPlayer::SetCamera(CVector& position, const CVector& lookAt)
         return;
     CServer::ClampToWorld(&position);
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_SET_CAMERA, MsgSetCamera{position, lookAt});
+    BuildRecordMessage(&bs, MSG_SET_CAMERA, MsgSetCamera{position, lookAt});
     SendToSelf(bs);
     m_bCameraLocked = 1;
 }
@@ -269,9 +271,9 @@ void CPlayer::SetWorld(int32_t world)
     uint16_t newWorld = world < 1 ? 1 : static_cast<uint16_t>(world);
     if (newWorld == m_nWorld)
         return;
-    // His markers of the old view go, 224 (map markers).
+    PlayerWorlds before = GetWorlds();
     m_nWorld = newWorld;
-    // A 223 for each marker he now sees (map markers).
+    CMarkers::SwapForWorldChange(before, GetWorlds());
     // Players who spectate him from another world stop (spectating).
     // His view is rebuilt at once (streamer).
     m_bWorldChanged = 1;
@@ -281,16 +283,10 @@ void CPlayer::SetSecondaryWorld(uint16_t world)
 {
     if (IsPendingDelete() || world == m_nSecondaryWorld)
         return;
-    // His markers of the old view go, 224 (map markers).
+    PlayerWorlds before = GetWorlds();
     m_nSecondaryWorld = world;
-    // A 223 for each marker he now sees (map markers).
+    CMarkers::SwapForWorldChange(before, GetWorlds());
     // His view is rebuilt at once (streamer).
-}
-
-bool CPlayer::IsWorldCompatible(uint32_t world) const
-{
-    return world == 0 || world == m_nWorld || world == m_nSecondaryWorld ||
-           world == GetUniqueWorld();
 }
 
 void CPlayer::SetClientFlag(uint8_t on)
@@ -321,7 +317,7 @@ void CPlayer::GetIPText(char* buffer, uint32_t size) const
 void CPlayer::SendKickNotice(uint8_t value) const
 {
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_KICK_NOTICE, MsgValue<uint8_t>{value});
+    BuildRecordMessage(&bs, MSG_KICK_NOTICE, MsgValue<uint8_t>{value});
     SendToSelf(bs);
 }
 
@@ -341,7 +337,7 @@ void CPlayer::SendPlayerList() const
         entry.m_nAddress = g_pNetworkManager ? g_pNetworkManager->GetPlayerIP(id) : 0;
     }
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_LIST, list);
+    BuildRecordMessage(&bs, MSG_PLAYER_LIST, list);
     SendToSelf(bs);
 }
 
@@ -352,7 +348,7 @@ void CPlayer::SendPointEffect(uint8_t type, float x, float y, float z, const CPl
         return;
     uint32_t sourceKey = source ? source->m_nKey : MsgPointEffect::kNoSource;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_POINT_EFFECT, MsgPointEffect{type, x, y, z, sourceKey, flag, vehicleId});
+    BuildRecordMessage(&bs, MSG_POINT_EFFECT, MsgPointEffect{type, x, y, z, sourceKey, flag, vehicleId});
     SendToSelf(bs);
 }
 
@@ -361,7 +357,7 @@ void CPlayer::SendPointCue(uint16_t cueId, float x, float y, float z) const
     if (IsPendingDelete())
         return;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_POINT_CUE, MsgPointCue{cueId, x, y, z});
+    BuildRecordMessage(&bs, MSG_POINT_CUE, MsgPointCue{cueId, x, y, z});
     SendToSelf(bs);
 }
 
@@ -370,7 +366,7 @@ void CPlayer::BroadcastCodePair(uint8_t code1, uint8_t code2)
     if (IsPendingDelete())
         return;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_CODE_PAIR, MsgPlayerKeyBytes{m_nKey, {code1, code2, 0}, 2});
+    BuildRecordMessage(&bs, MSG_PLAYER_CODE_PAIR, MsgPlayerKeyBytes{m_nKey, {code1, code2, 0}, 2});
     SendToObserversAndSelf(bs);
 }
 
@@ -379,7 +375,7 @@ void CPlayer::RelayEvent168(uint8_t a, uint8_t b)
     if (IsPendingDelete())
         return;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_EVENT_168, MsgPlayerKeyBytes{m_nKey, {a, b, 0}, 2});
+    BuildRecordMessage(&bs, MSG_PLAYER_EVENT_168, MsgPlayerKeyBytes{m_nKey, {a, b, 0}, 2});
     SendToObservers(bs);
 }
 
@@ -388,14 +384,14 @@ void CPlayer::RelayEvent169(uint32_t value, uint8_t a, uint8_t b)
     if (IsPendingDelete())
         return;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_EVENT_169, MsgPlayerEvent169{m_nKey, value, a, b});
+    BuildRecordMessage(&bs, MSG_PLAYER_EVENT_169, MsgPlayerEvent169{m_nKey, value, a, b});
     SendToObservers(bs);
 }
 
 void CPlayer::RelayEvent172(uint8_t a, uint8_t b, uint8_t c)
 {
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_EVENT_164, MsgPlayerKeyBytes{m_nKey, {a, b, c}, 3});
+    BuildRecordMessage(&bs, MSG_PLAYER_EVENT_164, MsgPlayerKeyBytes{m_nKey, {a, b, c}, 3});
     SendToObservers(bs);
 }
 
@@ -409,7 +405,7 @@ void CPlayer::SendChat(const char* text)
     if (!stays || !allowed)
         return;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_CHAT, MsgPlayerChat{m_nKey, HasOption(kOptionBit8), text});
+    BuildRecordMessage(&bs, MSG_PLAYER_CHAT, MsgPlayerChat{m_nKey, HasOption(kOptionBit8), text});
     Broadcast(bs);
 }
 
@@ -433,7 +429,7 @@ void CPlayer::SendPrivateMessage(CPlayer* recipient, const char* text)
     if (!stays || recipientGone || !allowed)
         return;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_PLAYER_PRIVATE_MESSAGE,
+    BuildRecordMessage(&bs, MSG_PLAYER_PRIVATE_MESSAGE,
                  MsgPlayerChat{m_nKey, HasOption(kOptionBit8), text});
     recipient->SendToSelf(bs);
 }
@@ -450,7 +446,7 @@ bool CPlayer::SendServerAddress(const char* address, uint16_t port, const char* 
     if (!address)
         return false;
     RakNet::BitStream bs;
-    WriteMessage(bs, MSG_SERVER_ADDRESS, MsgServerAddress{address, port, {text1, text2, text3}});
+    BuildRecordMessage(&bs, MSG_SERVER_ADDRESS, MsgServerAddress{address, port, {text1, text2, text3}});
     SendToSelf(bs);
     return true;
 }

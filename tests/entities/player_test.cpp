@@ -11,6 +11,9 @@
 
 #include "shared/server_info_record.h"
 #include "support/player_world.h"
+#include "world/key_binds.h"
+#include "world/markers.h"
+#include "world/radio_streams.h"
 #include "world/weapon_data.h"
 
 namespace {
@@ -111,6 +114,53 @@ TEST_F(PlayerLifecycle, NewPlayerSettingForBit8SendsTwoOptionMessagesAndWeaponDa
               (Bytes{0x11, 0x63}))
         << "the others see the bit in his 152";
     g_WeaponData.clear();
+}
+
+TEST_F(PlayerLifecycle, JoinerGetsTheMarkersOfHisWorldsTheKeyBindsAndTheRadioStations)
+{
+    // Sent to every connection when set: before Alice connects.
+    world.Server().GetRadioStreams()->Set(12, "Radio", "http://radio", 1);
+    uint32_t index = world.Loopback().Connect(alice);
+    ASSERT_NE(index, kNoPlayerIndex);
+    CVector at(1, 2, 3);
+    CMarkers::Create(0, 0, &at, 1, 2, 3);
+    CMarkers::Create(1, 5, &at, 1, 2, 3);
+    CMarkers::Create(2, index + 10000, &at, 1, 2, 3);
+    CKeyBinds::Register(4, 0, 1, 2, 3);
+
+    std::string name = "Alice";
+    ASSERT_TRUE(world.Pool().Create(index, name.data(), "u1", "u2"));
+    CPlayer* a = world.Pool().Get(index);
+    std::vector<int32_t> ids;
+    for (const Wire& w : Received(alice, a))
+        ids.push_back(w.id);
+    EXPECT_EQ(ids, (std::vector<int32_t>{MSG_SERVER_INFO, MSG_SET_OPTIONS, MSG_WORLD_SETTINGS,
+                                         MSG_TIME, MSG_CLIENT_SETTINGS_BLOCK, MSG_MARKER_CREATE,
+                                         MSG_MARKER_CREATE, MSG_KEY_BINDS, MSG_RADIO_STREAM}));
+
+    // A world change takes away what he saw and shows what he sees now.
+    a->SetWorld(5);
+    std::vector<Wire> swap = Received(alice, a);
+    std::vector<Wire> expected{{MSG_MARKER_DESTROY, {0}}, {MSG_MARKER_DESTROY, {2}}};
+    ASSERT_EQ(swap.size(), 5u);
+    EXPECT_EQ(std::vector<Wire>(swap.begin(), swap.begin() + 2), expected);
+    for (size_t i = 2; i < swap.size(); ++i) {
+        EXPECT_EQ(swap[i].id, MSG_MARKER_CREATE);
+        EXPECT_EQ(swap[i].payload[0], i - 2) << "ids ascending";
+    }
+    a->SetSecondaryWorld(0);
+    EXPECT_EQ(Received(alice, a), std::vector<Wire>{}) << "unchanged";
+
+    // The world tables see him live in his world.
+    CMarkers::Create(3, 5, &at, 1, 2, 3);
+    CMarkers::Create(4, 6, &at, 1, 2, 3);
+    std::vector<Wire> created = Received(alice, a);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].payload[0], 3);
+
+    for (uint32_t id = 0; id < 5; ++id)
+        CMarkers::Destroy(id);
+    CKeyBinds::RemoveAll();
 }
 
 TEST_F(PlayerLifecycle, InfoCarriesEveryOptionBitStreamInOnlyThePublicOnes)

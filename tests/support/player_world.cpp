@@ -8,7 +8,8 @@
 #include <BitStream.h>
 
 #include "core/globals.h"
-#include "shared/message_builder.h"
+#include "shared/msg_value.h"
+#include "shared/send_record.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void ThreePlayers::DrainAll()
 std::vector<testclient::ReceivedMessage> Drain(testclient::CTestClient& client, uint32_t index)
 {
     RakNet::BitStream fence;
-    WriteMessage(fence, MSG_KICK_NOTICE, MsgValue<uint8_t>{kFenceValue});
+    BuildRecordMessage(&fence, MSG_KICK_NOTICE, MsgValue<uint8_t>{kFenceValue});
     g_pNetworkManager->Send(index, fence);
     std::vector<testclient::ReceivedMessage> before;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFenceWaitMs);
