@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/server_output.h"
+#include "core/server_query.h"
 #include "entities/player_pool.h"
 #include "network/message_handlers.h"
 #include "platform/platform.h"
@@ -89,6 +90,7 @@ CServer::~CServer()
     m_pRadioStreams = nullptr;
     delete g_pNetworkManager;
     g_pNetworkManager = nullptr;
+    CNetworkManager::SetDatagramResponder(nullptr);
 }
 
 // Players first of all pools.
@@ -122,6 +124,9 @@ void CServer::DestroyPools()
 void CServer::StartNetwork()
 {
     g_pNetworkManager = new CNetworkManager;
+    // Browsers may ask before the first frame: the settings are final now.
+    RefreshQuerySnapshot();
+    CNetworkManager::SetDatagramResponder(HandleServerQuery);
     // A port the socket cannot take must not bind another one instead.
     bool portValid = m_nPort <= 0xFFFF;
     if (portValid &&
@@ -142,6 +147,7 @@ void CServer::Process()
     ProcessNetwork();
     ProcessPerformanceReport();
     ProcessJoinDeadlines();
+    RefreshQuerySnapshot();
 
     if (!IsRunning())
         return;
@@ -218,6 +224,22 @@ void CServer::ProcessPerformanceReport()
                                                     m_anTimings);
     memset(m_anTimings, 0, sizeof(m_anTimings));
     m_nLastTimingReportTick = m_nTick;
+}
+
+// The query responder reads only what this publishes, never the live
+// settings or pools.
+void CServer::RefreshQuerySnapshot()
+{
+    QuerySnapshot snapshot;
+    snapshot.CopySettings(*this);
+    CollectQueryPlayers(snapshot);
+    g_ServerQuery.Publish(snapshot);
+}
+
+// The players the query lists, by slot: the player pool's, once it exists.
+void CServer::CollectQueryPlayers(QuerySnapshot& snapshot) const
+{
+    snapshot.ClearPlayers();
 }
 
 void CServer::UpdateTick() { m_nTick = GetSystemTick(); }

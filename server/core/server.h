@@ -15,6 +15,7 @@
 class CPlayerPool;
 class CRadioStreamList;
 class CStreamer;
+struct QuerySnapshot;
 
 class CServer {
 public:
@@ -257,6 +258,8 @@ private:
     void DestroyPools();
     void SendServerName();
     void ProcessPerformanceReport();
+    void RefreshQuerySnapshot();
+    void CollectQueryPlayers(QuerySnapshot& snapshot) const;
     void ProcessPluginFrame(float dt);
     bool ParseTextKey(const char* line, const char* key, const char* format, char* field,
                       uint32_t size);

@@ -24,6 +24,7 @@ public:
     // The exit code, 128 + signal when killed by one, or -1 on timeout.
     int WaitForExit(int timeoutMs);
     const std::string& Output() const { return m_output; }
+    pid_t Pid() const { return m_pid; }
 
 private:
     void Drain(int timeoutMs);
