@@ -2,8 +2,8 @@
 // other plugins, the log, texts to players and plugins, the shutdown, and
 // the world settings and game clock.
 //
-// Waiting for the network and the world settings: SendClientMessage and
-// SendGameMessage (10, 11) and the world and clock slots (21-80, 345, 346).
+// SendClientMessage and SendGameMessage reach every connection; a single
+// player is named once the player pool exists.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -17,8 +17,9 @@
 #include "core/server.h"
 #include "plugins/function_table.h"
 #include "plugins/plugin_manager.h"
-#include "plugins/waiting_slot.h"
 #include "plugins/with_server.h"
+#include "shared/client_settings_block.h"
+#include "shared/message_ids.h"
 
 char g_szFormatBuffer[kFormatBufferSize];
 
@@ -159,10 +160,54 @@ uint32_t GetGameModeText(char* buffer, uint32_t size)
     return WithServer([&](CServer& server) { server.GetGameModeText(buffer, BufferSize(size)); });
 }
 
-// Waiting for the network: no player can be named, and sending to all
-// reaches nobody yet.
-SANDRETH_PRINTF(3, 4) uint32_t SendClientMessage(int32_t, uint32_t, const char*, ...) { return 0; }
-SANDRETH_PRINTF(3, 4) uint32_t SendGameMessage(int32_t, int32_t, const char*, ...) { return 0; }
+// The connection a message goes to: every connection for -1 and 255, else
+// the named player. False when the id names no connected player.
+bool MessageTarget(int32_t playerId, uint32_t* target)
+{
+    if (playerId == -1 || playerId == 255) {
+        *target = kAllPlayers;
+        return true;
+    }
+    // No player pool yet: no other id names a connected player.
+    return false;
+}
+
+using TextSender = void (CServer::*)(uint32_t playerId, uint32_t value, const char* text);
+
+// Formats the text and sends it with the value to the message's target; 0,
+// with nothing formatted, when the id names no connected player.
+SANDRETH_PRINTF(4, 0)
+uint32_t SendFormatted(TextSender send, int32_t playerId, uint32_t value, const char* format,
+                       va_list args)
+{
+    uint32_t target = 0;
+    if (!g_pServer || !MessageTarget(playerId, &target))
+        return 0;
+    FormatText(format, args);
+    (g_pServer->*send)(target, value, g_szFormatBuffer);
+    return 1;
+}
+
+SANDRETH_PRINTF(3, 4) uint32_t SendClientMessage(int32_t playerId, uint32_t colour,
+                                                 const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    uint32_t sent = SendFormatted(&CServer::SendClientMessage, playerId, colour, format, args);
+    va_end(args);
+    return sent;
+}
+
+SANDRETH_PRINTF(3, 4) uint32_t SendGameMessage(int32_t playerId, int32_t type,
+                                               const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    uint32_t sent = SendFormatted(&CServer::SendGameMessage, playerId,
+                                  static_cast<uint32_t>(type), format, args);
+    va_end(args);
+    return sent;
+}
 
 uint32_t ShutdownServer()
 {
@@ -170,70 +215,168 @@ uint32_t ShutdownServer()
     return 1;
 }
 
+// Slots 21-80, 345 and 346: world settings and the game clock. Before the
+// core object exists they do nothing: setters answer 0, getters 0 and write
+// through no pointer.
+
+// A setter that hands its argument to one CServer setter.
+template <auto kSetter, typename Arg>
+uint32_t Store(Arg value)
+{
+    return WithServer([&](CServer& server) { (server.*kSetter)(value); });
+}
+
+// A switch: any non-zero value is on.
+template <auto kSetter>
+uint32_t StoreSwitch(int32_t enable)
+{
+    return WithServer([&](CServer& server) { (server.*kSetter)(enable != 0 ? 1 : 0); });
+}
+
+template <typename Result, auto kGetter>
+Result Read()
+{
+    return g_pServer ? static_cast<Result>((g_pServer->*kGetter)()) : Result();
+}
+
+template <uint32_t kMask>
+uint32_t SetWorldOptionBit(int32_t enable)
+{
+    return WithServer([&](CServer& server) { server.SetWorldOption(kMask, enable != 0); });
+}
+
+template <uint32_t kMask>
+uint32_t GetWorldOptionBit()
+{
+    return g_pServer && g_pServer->IsWorldOptionSet(kMask) ? 1 : 0;
+}
+
+template <typename T>
+void WriteThrough(T* out, T value)
+{
+    if (out)
+        *out = value;
+}
+
+uint32_t SetWorldBounds(float maxX, float minX, float maxY, float minY)
+{
+    return WithServer([&](CServer& server) { server.SetWorldBounds(maxX, minX, maxY, minY); });
+}
+
+uint32_t GetWorldBounds(float* maxX, float* minX, float* maxY, float* minY)
+{
+    return WithServer([&](CServer& server) {
+        const float* bounds = server.GetWorldBounds();
+        WriteThrough(maxX, bounds[0]);
+        WriteThrough(minX, bounds[1]);
+        WriteThrough(maxY, bounds[2]);
+        WriteThrough(minY, bounds[3]);
+    });
+}
+
+uint32_t SetClientSettingsBlock(uint32_t value1, uint32_t value2, float value3, float value4,
+                                uint32_t colour, uint32_t value6, uint32_t value7)
+{
+    const ClientSettingsBlock block{value1, value2, value3, value4, colour, value6, value7};
+    return WithServer([&](CServer& server) { server.SetClientSettingsBlock(&block); });
+}
+
+uint32_t GetClientSettingsBlock(uint32_t* value1, uint32_t* value2, float* value3, float* value4,
+                                uint32_t* colour, uint32_t* value6, uint32_t* value7)
+{
+    return WithServer([&](CServer& server) {
+        ClientSettingsBlock block;
+        server.GetClientSettingsBlock(&block);
+        WriteThrough(value1, block.m_nValue1);
+        WriteThrough(value2, block.m_nValue2);
+        WriteThrough(value3, block.m_fValue3);
+        WriteThrough(value4, block.m_fValue4);
+        WriteThrough(colour, block.m_nColour);
+        WriteThrough(value6, block.m_nValue6);
+        WriteThrough(value7, block.m_nValue7);
+    });
+}
+
+// The switch is on while new players start with option bit 0x0100 clear.
+uint32_t SetPlayerOptionBit8Default(int32_t enable)
+{
+    return WithServer([&](CServer& server) { server.SetNewPlayerOptionBit8(enable != 0 ? 0 : 1); });
+}
+
+uint32_t GetPlayerOptionBit8Default()
+{
+    return g_pServer && g_pServer->GetNewPlayerOptionBit8() == 0 ? 1 : 0;
+}
+
+void FillWorldOptionFunctions(PluginFunctionTable& t)
+{
+    t.SetWorldOptionBit0 = SetWorldOptionBit<0x0001>;
+    t.GetWorldOptionBit0 = GetWorldOptionBit<0x0001>;
+    t.SetWorldOptionBit1 = SetWorldOptionBit<0x0002>;
+    t.GetWorldOptionBit1 = GetWorldOptionBit<0x0002>;
+    t.SetWorldOptionBit2 = SetWorldOptionBit<0x0004>;
+    t.GetWorldOptionBit2 = GetWorldOptionBit<0x0004>;
+    t.SetWorldOptionBit3 = SetWorldOptionBit<0x0008>;
+    t.GetWorldOptionBit3 = GetWorldOptionBit<0x0008>;
+    t.SetWorldOptionBit4 = SetWorldOptionBit<0x0010>;
+    t.GetWorldOptionBit4 = GetWorldOptionBit<0x0010>;
+    t.SetWorldOptionBit5 = SetWorldOptionBit<0x0020>;
+    t.GetWorldOptionBit5 = GetWorldOptionBit<0x0020>;
+    t.SetWorldOptionBit6 = SetWorldOptionBit<0x0040>;
+    t.GetWorldOptionBit6 = GetWorldOptionBit<0x0040>;
+    t.SetWorldOptionBit7 = SetWorldOptionBit<0x0080>;
+    t.GetWorldOptionBit7 = GetWorldOptionBit<0x0080>;
+    t.SetWorldOptionBit8 = SetWorldOptionBit<0x0100>;
+    t.GetWorldOptionBit8 = GetWorldOptionBit<0x0100>;
+    t.SetWorldOptionBit9 = SetWorldOptionBit<0x0200>;
+    t.GetWorldOptionBit9 = GetWorldOptionBit<0x0200>;
+    t.SetWorldOptionBit10 = SetWorldOptionBit<0x0400>;
+    t.GetWorldOptionBit10 = GetWorldOptionBit<0x0400>;
+    t.SetWorldOptionBit11 = SetWorldOptionBit<0x0800>;
+    t.GetWorldOptionBit11 = GetWorldOptionBit<0x0800>;
+    t.SetWorldOptionBit12 = SetWorldOptionBit<0x1000>;
+    t.GetWorldOptionBit12 = GetWorldOptionBit<0x1000>;
+    t.SetWorldOptionBit13 = SetWorldOptionBit<0x2000>;
+    t.GetWorldOptionBit13 = GetWorldOptionBit<0x2000>;
+    t.SetWorldOptionBit14 = SetWorldOptionBit<0x4000>;
+    t.GetWorldOptionBit14 = GetWorldOptionBit<0x4000>;
+    t.SetWorldOptionBit15 = SetWorldOptionBit<0x8000>;
+    t.GetWorldOptionBit15 = GetWorldOptionBit<0x8000>;
+}
+
 void FillWorldSettingsFunctions(PluginFunctionTable& t)
 {
-    t.SetWorldBounds = Waiting<0>;
-    t.GetWorldBounds = Waiting<0>;
-    t.SetClientSettingsBlock = Waiting<0>;
-    t.GetClientSettingsBlock = Waiting<0>;
-    t.SetTimeRate = Waiting<0>;
-    t.GetTimeRate = Waiting<0>;
-    t.SetHour = Waiting<0>;
-    t.GetHour = Waiting<0>;
-    t.SetMinute = Waiting<0>;
-    t.GetMinute = Waiting<0>;
-    t.SetClockByteA = Waiting<0>;
-    t.GetClockByteA = Waiting<0>;
-    t.SetWorldFloatA = Waiting<0>;
-    t.GetWorldFloatA = Waiting<0>;
-    t.SetWorldFloatB = Waiting<0>;
-    t.GetWorldFloatB = Waiting<0>;
-    t.SetWorldFloatC = Waiting<0>;
-    t.GetWorldFloatC = Waiting<0>;
-    t.SetWorldFloatD = Waiting<0>;
-    t.GetWorldFloatD = Waiting<0>;
-    t.SetWorldByteE = Waiting<0>;
-    t.GetWorldByteE = Waiting<0>;
-    t.SetVehicleRespawnHeight = Waiting<0>;
-    t.GetVehicleRespawnHeight = Waiting<0>;
-    t.SetWorldOptionBit0 = Waiting<0>;
-    t.GetWorldOptionBit0 = Waiting<0>;
-    t.SetWorldOptionBit1 = Waiting<0>;
-    t.GetWorldOptionBit1 = Waiting<0>;
-    t.SetWorldOptionBit2 = Waiting<0>;
-    t.GetWorldOptionBit2 = Waiting<0>;
-    t.SetWorldOptionBit3 = Waiting<0>;
-    t.GetWorldOptionBit3 = Waiting<0>;
-    t.SetWorldOptionBit4 = Waiting<0>;
-    t.GetWorldOptionBit4 = Waiting<0>;
-    t.SetWorldOptionBit5 = Waiting<0>;
-    t.GetWorldOptionBit5 = Waiting<0>;
-    t.SetWorldOptionBit6 = Waiting<0>;
-    t.GetWorldOptionBit6 = Waiting<0>;
-    t.SetWorldOptionBit7 = Waiting<0>;
-    t.GetWorldOptionBit7 = Waiting<0>;
-    t.SetWorldOptionBit8 = Waiting<0>;
-    t.GetWorldOptionBit8 = Waiting<0>;
-    t.SetWorldOptionBit9 = Waiting<0>;
-    t.GetWorldOptionBit9 = Waiting<0>;
-    t.SetWorldOptionBit10 = Waiting<0>;
-    t.GetWorldOptionBit10 = Waiting<0>;
-    t.SetWorldOptionBit14 = Waiting<0>;
-    t.GetWorldOptionBit14 = Waiting<0>;
-    t.SetWorldOptionBit11 = Waiting<0>;
-    t.GetWorldOptionBit11 = Waiting<0>;
-    t.SetWorldOptionBit12 = Waiting<0>;
-    t.GetWorldOptionBit12 = Waiting<0>;
-    t.SetWorldOptionBit13 = Waiting<0>;
-    t.GetWorldOptionBit13 = Waiting<0>;
-    t.SetJoinMessages = Waiting<0>;
-    t.GetJoinMessages = Waiting<0>;
-    t.SetDeathMessages = Waiting<0>;
-    t.GetDeathMessages = Waiting<0>;
-    t.SetPlayerOptionBit8Default = Waiting<0>;
-    t.GetPlayerOptionBit8Default = Waiting<0>;
-    t.SetWorldOptionBit15 = Waiting<0>;
-    t.GetWorldOptionBit15 = Waiting<0>;
+    t.SetWorldBounds = SetWorldBounds;
+    t.GetWorldBounds = GetWorldBounds;
+    t.SetClientSettingsBlock = SetClientSettingsBlock;
+    t.GetClientSettingsBlock = GetClientSettingsBlock;
+    t.SetTimeRate = Store<&CServer::SetTimeRate, uint32_t>;
+    t.GetTimeRate = Read<uint32_t, &CServer::GetTimeRate>;
+    t.SetHour = Store<&CServer::SetHour, uint8_t>;
+    t.GetHour = Read<uint32_t, &CServer::GetHour>;
+    t.SetMinute = Store<&CServer::SetMinute, uint8_t>;
+    t.GetMinute = Read<uint32_t, &CServer::GetMinute>;
+    t.SetClockByteA = Store<&CServer::SetClockByteA, uint8_t>;
+    t.GetClockByteA = Read<uint32_t, &CServer::GetClockByteA>;
+    t.SetWorldFloatA = Store<&CServer::SetWorldFloatA, float>;
+    t.GetWorldFloatA = Read<float, &CServer::GetWorldFloatA>;
+    t.SetWorldFloatB = Store<&CServer::SetWorldFloatB, float>;
+    t.GetWorldFloatB = Read<float, &CServer::GetWorldFloatB>;
+    t.SetWorldFloatC = Store<&CServer::SetWorldFloatC, float>;
+    t.GetWorldFloatC = Read<float, &CServer::GetWorldFloatC>;
+    t.SetWorldFloatD = Store<&CServer::SetWorldFloatD, float>;
+    t.GetWorldFloatD = Read<float, &CServer::GetWorldFloatD>;
+    t.SetWorldByteE = Store<&CServer::SetWorldByteE, uint8_t>;
+    t.GetWorldByteE = Read<uint32_t, &CServer::GetWorldByteE>;
+    t.SetVehicleRespawnHeight = Store<&CServer::SetVehicleRespawnHeight, float>;
+    t.GetVehicleRespawnHeight = Read<float, &CServer::GetVehicleRespawnHeight>;
+    FillWorldOptionFunctions(t);
+    t.SetJoinMessages = StoreSwitch<&CServer::SetJoinMessages>;
+    t.GetJoinMessages = Read<uint32_t, &CServer::GetJoinMessages>;
+    t.SetDeathMessages = StoreSwitch<&CServer::SetDeathMessages>;
+    t.GetDeathMessages = Read<uint32_t, &CServer::GetDeathMessages>;
+    t.SetPlayerOptionBit8Default = SetPlayerOptionBit8Default;
+    t.GetPlayerOptionBit8Default = GetPlayerOptionBit8Default;
 }
 
 }  // namespace

@@ -30,6 +30,14 @@ void PrintTo(const Event& e, std::ostream* os)
     *os << "plugin " << e.plugin << " slot " << e.slot << " (" << e.player << ", " << e.arg << ")";
 }
 
+// A join or leave as the chat announcement to every player shows it.
+Wire Announcement(const std::string& text)
+{
+    return {MSG_CLIENT_MESSAGE, Concat({U32(0xB0B0B0FF), U32(static_cast<uint32_t>(text.size())),
+                                        Bytes(text.begin(), text.end())})};
+}
+const Wire kAliceKicked = Announcement("*> Alice disconnected (kicked). <*");
+
 constexpr int32_t kConnect = 3;
 constexpr int32_t kDisconnect = 4;
 constexpr int32_t kClientFlagSet = 5;
@@ -143,9 +151,11 @@ TEST_F(PlayerEvents, KickInsideConnectFailsTheCreationAndLeavesTheCountRight)
     EXPECT_EQ(EventsOf(kDisconnect), (std::vector<Event>{{0, kDisconnect, alice, DISCONNECT_KICKED},
                                                         {1, kDisconnect, alice, DISCONNECT_KICKED}}));
     std::vector<Wire> atBob = DrainWires(bobClient, bob->GetId());
-    ASSERT_EQ(atBob.size(), 2u);
+    ASSERT_EQ(atBob.size(), 4u);
     EXPECT_EQ(atBob[0].id, MSG_PLAYER_INFO);
-    EXPECT_EQ(atBob[1], (Wire{MSG_PLAYER_LEFT, Concat({U32(key), {DISCONNECT_KICKED}})}));
+    EXPECT_EQ(atBob[1], Announcement("*> Alice connected. <*"));
+    EXPECT_EQ(atBob[2], kAliceKicked);
+    EXPECT_EQ(atBob[3], (Wire{MSG_PLAYER_LEFT, Concat({U32(key), {DISCONNECT_KICKED}})}));
 
     // Alice got her join sequence, then the kick notice, then lost the
     // connection.
@@ -185,7 +195,8 @@ TEST_F(PlayerEvents, PlayerPassCarriesOutAPendingKick)
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->PayloadBytes(), Bytes{0});
     EXPECT_EQ(DrainWires(bobClient, bob->GetId()),
-              (std::vector<Wire>{{MSG_PLAYER_STREAM_OUT, U32(key)},
+              (std::vector<Wire>{kAliceKicked,
+                                 {MSG_PLAYER_STREAM_OUT, U32(key)},
                                  {MSG_PLAYER_LEFT, Concat({U32(key), {DISCONNECT_KICKED}})}}));
     // Bob's pass goes on as usual.
     world->Server().Process();
@@ -204,15 +215,16 @@ TEST_F(PlayerEvents, RemovalInsideAnEventTakesEffectAfterIt)
 {
     const RemovalCase cases[] = {
         {"rename", kNameChange, [](CPlayer* a, CPlayer*) { EXPECT_TRUE(a->SetName("Renamed")); },
-         true, {MSG_PLAYER_NAME, MSG_PLAYER_LEFT}},
+         true, {MSG_PLAYER_NAME, MSG_CLIENT_MESSAGE, MSG_PLAYER_LEFT}},
         {"client flag", kClientFlagSet, [](CPlayer* a, CPlayer*) { a->SetClientFlag(1); }, false,
-         {MSG_PLAYER_LEFT}},
+         {MSG_CLIENT_MESSAGE, MSG_PLAYER_LEFT}},
         {"chat is not relayed", kMessage, [](CPlayer* a, CPlayer*) { a->SendChat("hi"); }, false,
-         {MSG_PLAYER_LEFT}},
+         {MSG_CLIENT_MESSAGE, MSG_PLAYER_LEFT}},
         {"private message is not delivered", kPrivateMessage,
-         [](CPlayer* a, CPlayer* b) { a->SendPrivateMessage(b, "hi"); }, false, {MSG_PLAYER_LEFT}},
+         [](CPlayer* a, CPlayer* b) { a->SendPrivateMessage(b, "hi"); }, false,
+         {MSG_CLIENT_MESSAGE, MSG_PLAYER_LEFT}},
         {"command", kCommand, [](CPlayer* a, CPlayer*) { a->ProcessCommand("/go"); }, false,
-         {MSG_PLAYER_LEFT}},
+         {MSG_CLIENT_MESSAGE, MSG_PLAYER_LEFT}},
     };
     for (const RemovalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,6 +249,7 @@ TEST_F(PlayerEvents, PrivateMessageToARecipientRemovedInsideTheEventIsDropped)
     CPlayer* alice = JoinAlice();
     ASSERT_NE(alice, nullptr);
     uint8_t bobId = bob->GetId();
+    uint32_t bobKey = bob->GetKey();
     DrainWires(aliceClient, aliceIndex);
     RemoveOn(kPrivateMessage, bobId);
 
@@ -245,7 +258,9 @@ TEST_F(PlayerEvents, PrivateMessageToARecipientRemovedInsideTheEventIsDropped)
     EXPECT_EQ(Pool().Get(bobId), nullptr);
     EXPECT_EQ(Pool().Get(aliceIndex), alice);
     EXPECT_EQ(alice->GetLockCount(), 0);
-    EXPECT_EQ(DrainIds(aliceClient, aliceIndex), (std::vector<int32_t>{MSG_PLAYER_LEFT}));
+    EXPECT_EQ(DrainWires(aliceClient, aliceIndex),
+              (std::vector<Wire>{Announcement("*> Bob disconnected (kicked). <*"),
+                                 {MSG_PLAYER_LEFT, Concat({U32(bobKey), {DISCONNECT_KICKED}})}}));
 
     // A message to himself, removed inside: neither side is touched again.
     RemoveOn(kPrivateMessage, aliceIndex);

@@ -108,6 +108,9 @@ TEST(ServerSlotsBeforeTheCore, AnswerNothingDone)
     EXPECT_EQ(fn.GetServerName(buffer, sizeof(buffer)), 0u);
     EXPECT_STREQ(buffer, "keep");
     EXPECT_EQ(fn.GetMaxPlayers(), 0u);
+    EXPECT_EQ(fn.SendClientMessage(-1, 0xFFFFFFFF, "%s", "hi"), 0u);
+    EXPECT_EQ(fn.SetHour(5), 0u);
+    EXPECT_EQ(fn.GetHour(), 0u);
     EXPECT_EQ(fn.GetServerVersion(), 66215u);
 }
 
@@ -116,7 +119,6 @@ TEST(WaitingSlots, AnswerTheirFailureValues)
 {
     TestPluginHost host;
     PluginFunctionTable& fn = host.Functions();
-    EXPECT_EQ(fn.SendClientMessage(-1, 0xFFFFFFFF, "%s", "hi"), 0u);
     EXPECT_EQ(fn.GetPlayerColour(0), 0xFFFFFFFFu);
     EXPECT_EQ(fn.GetPlayerPing(0), -1);
     EXPECT_EQ(fn.GetPlayerHealth(0), 0.0f);

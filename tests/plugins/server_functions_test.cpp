@@ -4,13 +4,19 @@
 // send.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <BitStream.h>
 #include <MessageIdentifiers.h>
 
+#include "shared/client_settings_block.h"
+#include "shared/client_text_record.h"
+#include "shared/time_block.h"
 #include "shared/wire_text.h"
+#include "shared/world_block.h"
 #include "support/test_plugins.h"
 #include "support/test_server.h"
 #include "testclient/test_client.h"
@@ -18,6 +24,8 @@
 namespace {
 
 using testclient::CTestClient;
+
+constexpr int kTakeInMs = 300;
 using testclient::ReceivedMessage;
 
 // The messages the functions send, in the order they come.
@@ -38,6 +46,10 @@ protected:
                                    "plugins server_functions\n"))
             << m_server.Process().Output();
         ASSERT_EQ(m_client.Connect(m_server.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
+        // The client hears of the accept before the server takes the
+        // connection in with the client's answer, and sends to all reach only
+        // connections taken in; no event tells the plugin of it yet.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTakeInMs));
         m_server.Dir().Write("go", "");
         while (std::optional<ReceivedMessage> message = m_client.WaitForAny(kSentByFunctions)) {
             if (message->id == ID_DISCONNECTION_NOTIFICATION)
@@ -63,6 +75,27 @@ protected:
     std::string m_log;
 };
 
+// Reads a whole record of the message's payload.
+template <typename Record>
+Record ReadRecord(ReceivedMessage& message)
+{
+    RakNet::BitStream in(message.Payload(), message.PayloadSize(), false);
+    Record record{};
+    EXPECT_TRUE(record.Read(in));
+    EXPECT_EQ(in.GetNumberOfUnreadBits(), 0u);
+    return record;
+}
+
+std::pair<uint32_t, std::string> ReadClientText(ReceivedMessage& message)
+{
+    RakNet::BitStream in(message.Payload(), message.PayloadSize(), false);
+    ClientTextRecord record{};
+    char text[128];
+    EXPECT_TRUE(record.Read(in, text, sizeof(text)));
+    EXPECT_EQ(in.GetNumberOfUnreadBits(), 0u);
+    return {record.m_nValue, std::string(record.m_pText, record.m_nLength)};
+}
+
 std::string ServerName(ReceivedMessage& message)
 {
     RakNet::BitStream in(message.Payload(), message.PayloadSize(), false);
@@ -86,9 +119,69 @@ TEST_F(ServerFunctions, EveryFunctionDoesItsWork)
     ASSERT_GE(m_log.size(), end.size());
     EXPECT_EQ(m_log.substr(m_log.size() - end.size()), end) << m_log;
 
-    ASSERT_EQ(ReceivedIds(), (std::vector<int32_t>{MSG_SERVER_NAME, MSG_SERVER_NAME}));
-    EXPECT_EQ(ServerName(m_received[0]), std::string(123, 'n') + " [T]");
-    EXPECT_EQ(ServerName(m_received[1]), "Renamed [T]");
+    // In the order the plugin calls the functions: two names, the client
+    // settings, five clock changes, six world values and two changes of
+    // each of the 16 option bits, a chat line and a game message.
+    std::vector<int32_t> ids = {MSG_SERVER_NAME, MSG_SERVER_NAME, MSG_CLIENT_SETTINGS_BLOCK};
+    ids.insert(ids.end(), 5, MSG_TIME);
+    ids.insert(ids.end(), 6 + 32, MSG_WORLD_SETTINGS);
+    ids.push_back(MSG_CLIENT_MESSAGE);
+    ids.push_back(MSG_GAME_MESSAGE);
+    ASSERT_EQ(ReceivedIds(), ids);
+    ReceivedMessage* next = m_received.data();
+
+    EXPECT_EQ(ServerName(*next++), std::string(123, 'n') + " [T]");
+    EXPECT_EQ(ServerName(*next++), "Renamed [T]");
+
+    ClientSettingsBlock settings = ReadRecord<ClientSettingsBlock>(*next++);
+    EXPECT_EQ(settings.m_nValue1, 11u);
+    EXPECT_EQ(settings.m_nValue2, 22u);
+    EXPECT_EQ(settings.m_fValue3, 3.5f);
+    EXPECT_EQ(settings.m_fValue4, -4.5f);
+    EXPECT_EQ(settings.m_nColour, 0xAABBCCDDu);
+    EXPECT_EQ(settings.m_nValue6, 66u);
+    EXPECT_EQ(settings.m_nValue7, 77u);
+
+    const struct {
+        uint16_t rate;
+        uint8_t hour, minute, byteA;
+    } clocks[] = {{0x2345, 12, 0, 0}, {0x2345, 44, 0, 0}, {0x2345, 44, 59, 0},
+                  {0x2345, 44, 59, 0xFF}, {0, 44, 59, 0xFF}};
+    for (const auto& expected : clocks) {
+        TimeBlock time = ReadRecord<TimeBlock>(*next++);
+        // The block is packed: its fields are compared as copies.
+        EXPECT_EQ(uint16_t{time.m_nTimeRate16}, expected.rate);
+        EXPECT_EQ(time.m_nHour, expected.hour);
+        EXPECT_EQ(time.m_nMinute, expected.minute);
+        EXPECT_EQ(time.m_nClockByteA, expected.byteA);
+    }
+
+    const struct {
+        float a, b, c, d;
+        uint8_t e;
+    } values[] = {{0.5f, 1.0f, 6.0f, 10000.0f, 0},   {0.5f, -1.5f, 6.0f, 10000.0f, 0},
+                  {0.5f, -1.5f, 2.25f, 10000.0f, 0}, {0.5f, -1.5f, 2.25f, -3.0f, 0},
+                  {0.5f, -1.5f, 2.25f, -3.0f, 0},    {0.5f, -1.5f, 2.25f, -3.0f, 0xAB}};
+    for (const auto& expected : values) {
+        WorldBlock world = ReadRecord<WorldBlock>(*next++);
+        EXPECT_EQ(uint32_t{world.m_nWorldOptions}, 0x2620u);
+        EXPECT_EQ(float{world.m_fWorldFloatA}, expected.a);
+        EXPECT_EQ(float{world.m_fWorldFloatB}, expected.b);
+        EXPECT_EQ(float{world.m_fWorldFloatC}, expected.c);
+        EXPECT_EQ(float{world.m_fWorldFloatD}, expected.d);
+        EXPECT_EQ(world.m_nWorldByteE, expected.e);
+    }
+    // The option pairs stand in the table in this order of their bits.
+    for (uint32_t bit : {0x0001u, 0x0002u, 0x0004u, 0x0008u, 0x0010u, 0x0020u, 0x0040u, 0x0080u,
+                         0x0100u, 0x0200u, 0x0400u, 0x4000u, 0x0800u, 0x1000u, 0x2000u,
+                         0x8000u}) {
+        EXPECT_EQ(uint32_t{ReadRecord<WorldBlock>(*next++).m_nWorldOptions}, 0x2620u ^ bit)
+            << bit;
+        EXPECT_EQ(uint32_t{ReadRecord<WorldBlock>(*next++).m_nWorldOptions}, 0x2620u) << bit;
+    }
+
+    EXPECT_EQ(ReadClientText(*next++), std::make_pair(0x11223344u, std::string("chat line 7%")));
+    EXPECT_EQ(ReadClientText(*next++), std::make_pair(3u, std::string("game message")));
 }
 
 }  // namespace
