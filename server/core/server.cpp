@@ -236,10 +236,16 @@ void CServer::RefreshQuerySnapshot()
     g_ServerQuery.Publish(snapshot);
 }
 
-// The players the query lists, by slot: the player pool's, once it exists.
+// The players the query lists: every player of the pool, by slot.
 void CServer::CollectQueryPlayers(QuerySnapshot& snapshot) const
 {
     snapshot.ClearPlayers();
+    if (!m_pPlayerPool)
+        return;
+    for (uint32_t id = 0; id < CPlayerPool::kSlots; ++id) {
+        if (const CPlayer* player = m_pPlayerPool->Get(id))
+            snapshot.AddPlayer(id, player->GetName());
+    }
 }
 
 void CServer::UpdateTick() { m_nTick = GetSystemTick(); }

@@ -1,9 +1,6 @@
 // Table slots 0-80, 345 and 346: the server's identity and settings, the
 // other plugins, the log, texts to players and plugins, the shutdown, and
 // the world settings and game clock.
-//
-// SendClientMessage and SendGameMessage reach every connection; a single
-// player is named once the player pool exists.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +12,7 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/server.h"
+#include "entities/player_pool.h"
 #include "plugins/function_table.h"
 #include "plugins/plugin_manager.h"
 #include "plugins/with_server.h"
@@ -168,8 +166,11 @@ bool MessageTarget(int32_t playerId, uint32_t* target)
         *target = kAllPlayers;
         return true;
     }
-    // No player pool yet: no other id names a connected player.
-    return false;
+    const CPlayerPool* pool = g_pServer->GetPlayerPool();
+    if (playerId < 0 || !pool || !pool->Get(static_cast<uint32_t>(playerId)))
+        return false;
+    *target = static_cast<uint32_t>(playerId);
+    return true;
 }
 
 using TextSender = void (CServer::*)(uint32_t playerId, uint32_t value, const char* text);

@@ -4,23 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/server.h"
+#include "support/player_world.h"
 #include "support/test_server.h"
 #include "testclient/query_client.h"
 #include "testclient/test_client.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using testclient::CQueryClient;
 using testclient::QueryRequest;
 
 constexpr int kQuietMs = 300;
 
-void Append(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+void Append(Bytes& out, const std::string& text)
+{
+    out.insert(out.end(), text.begin(), text.end());
+}
 void AppendLe(Bytes& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -211,6 +215,55 @@ TEST_F(ServerQuery, FrameRefreshesTheSnapshot)
     const std::string text(reply->begin(), reply->end());
     EXPECT_NE(text.find(std::string("\x06\0\0\0Racing", 10)), std::string::npos);
     EXPECT_EQ(text.substr(28, 17), std::string("\x0D\0\0\0Ostrel Server", 17));
+}
+
+// The players of the pool, joined by real clients, as the frame publishes
+// them: names in slot order, and the count in both replies.
+TEST(ServerQueryPlayers, ListsThePlayersOfThePool)
+{
+    CPlayerWorld world;
+    ASSERT_TRUE(world.Started());
+    CNetworkManager::SetDatagramResponder(HandleServerQuery);
+    testclient::CTestClient alice, bob, carol;
+    CPlayer* a = world.Join(alice, "Alice");
+    CPlayer* b = world.Join(bob, "Bob");
+    CPlayer* c = world.Join(carol, "Carol_Carol_Carol_Carol");
+    ASSERT_TRUE(a && b && c);
+    const uint32_t aliceSlot = a->GetId(), carolSlot = c->GetId();
+    EXPECT_TRUE(world.Pool().Delete(b->GetId(), 1));
+    world.Server().Process();
+
+    CQueryClient query(world.Loopback().Port());
+    const Bytes list = QueryRequest("OSTL", 0, 0, 'c');
+    ASSERT_TRUE(query.Send(list));
+    std::optional<Bytes> reply = query.Receive();
+    ASSERT_TRUE(reply);
+    Bytes expected = ReplyHeader(list);
+    AppendLe(expected, 2, 2);
+    ASSERT_LT(aliceSlot, carolSlot);
+    for (const char* name : {"Alice", "Carol_Carol_Carol_Carol"}) {
+        expected.push_back(static_cast<uint8_t>(strlen(name)));
+        Append(expected, name);
+    }
+    EXPECT_EQ(*reply, expected);
+
+    ASSERT_TRUE(query.Send(QueryRequest("OSTL", 0, 0, 'i')));
+    std::optional<Bytes> info = query.Receive();
+    ASSERT_TRUE(info);
+    ASSERT_GT(info->size(), 28u);
+    EXPECT_EQ((*info)[24], 2);
+    EXPECT_EQ((*info)[25], 0);
+
+    // A player who joins shows from the next frame on.
+    testclient::CTestClient dave;
+    ASSERT_TRUE(world.Join(dave, "Dave"));
+    world.Server().Process();
+    ASSERT_TRUE(query.Send(list));
+    reply = query.Receive();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)[11], 3);
+    EXPECT_NE(std::string(reply->begin(), reply->end()).find("\x04" "Dave"), std::string::npos);
+    CNetworkManager::SetDatagramResponder(nullptr);
 }
 
 }  // namespace

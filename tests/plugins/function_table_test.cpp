@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/server.h"
+#include "support/player_world.h"
 #include "support/plugin_host.h"
 
 namespace {
@@ -94,6 +95,61 @@ TEST_F(ServerSlots, ClockAndShutdown)
     EXPECT_EQ(g_bQuit.load(), 0);
     EXPECT_EQ(fn.ShutdownServer(), 1u);
     EXPECT_EQ(g_bQuit.load(), 1);
+}
+
+// Chat lines and game messages go to one player or, for -1 and 255, to every
+// player; an id that names no player sends nothing.
+class MessageSlots : public ThreePlayers {
+protected:
+    TestPluginHost host;
+    PluginFunctionTable& fn = host.Functions();
+};
+
+TEST_F(MessageSlots, GoToThePlayerNamedOrToEveryone)
+{
+    EXPECT_EQ(fn.SendClientMessage(b->GetId(), 0xAABBCCDD, "hi %s, %d%%", "Bob", 5), 1u);
+    EXPECT_EQ(fn.SendGameMessage(c->GetId(), -2, "%s", "round over"), 1u);
+    DrainAll();
+    const std::string hi = "hi Bob, 5%";
+    const Wire chat = {MSG_CLIENT_MESSAGE,
+                       Concat({U32(0xAABBCCDD), U32(10), Bytes(hi.begin(), hi.end())})};
+    EXPECT_EQ(atBob, std::vector<Wire>{chat});
+    const std::string over = "round over";
+    const Wire game = {MSG_GAME_MESSAGE,
+                       Concat({U32(0xFFFFFFFE), U32(10), Bytes(over.begin(), over.end())})};
+    EXPECT_EQ(atCarol, std::vector<Wire>{game});
+    EXPECT_TRUE(atAlice.empty());
+
+    for (int32_t everyone : {-1, 255}) {
+        EXPECT_EQ(fn.SendClientMessage(everyone, 1, "all"), 1u);
+        DrainAll();
+        for (const std::vector<Wire>* at : {&atAlice, &atBob, &atCarol})
+            EXPECT_EQ(*at, (std::vector<Wire>{{MSG_CLIENT_MESSAGE,
+                                               Concat({U32(1), U32(3), Bytes{'a', 'l', 'l'}})}}));
+    }
+
+    const uint32_t freeSlot = c->GetId() + 1;
+    for (int32_t nobody : {static_cast<int32_t>(freeSlot), 99, 100, 254, 256, -2}) {
+        EXPECT_EQ(fn.SendClientMessage(nobody, 1, "no"), 0u) << nobody;
+        EXPECT_EQ(fn.SendGameMessage(nobody, 1, "no"), 0u) << nobody;
+    }
+    DrainAll();
+    EXPECT_TRUE(atAlice.empty() && atBob.empty() && atCarol.empty());
+}
+
+// A player who joins after the switch went off starts with option bit
+// 0x0100 set; those there before keep theirs.
+TEST_F(MessageSlots, NewPlayerOptionDefaultAppliesToLaterJoins)
+{
+    EXPECT_EQ(fn.GetPlayerOptionBit8Default(), 1u);
+    EXPECT_FALSE(a->HasOption(0x0100));
+    EXPECT_EQ(fn.SetPlayerOptionBit8Default(0), 1u);
+    EXPECT_EQ(fn.GetPlayerOptionBit8Default(), 0u);
+    testclient::CTestClient dave;
+    CPlayer* d = world.Join(dave, "Dave");
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->HasOption(0x0100));
+    EXPECT_FALSE(a->HasOption(0x0100));
 }
 
 // Inside an entry point the core object does not exist yet.
