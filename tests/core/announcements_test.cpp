@@ -21,7 +21,8 @@ struct ChatLine {
 };
 std::vector<ChatLine> g_chat;
 
-uint32_t RecordChat(int32_t player, uint32_t colour, const char* format, ...)
+__attribute__((format(printf, 3, 4))) uint32_t RecordChat(int32_t player, uint32_t colour,
+                                                           const char* format, ...)
 {
     char text[4096];
     va_list args;

@@ -54,15 +54,16 @@ protected:
         m_server.Net().RegisterHandler(MSG_NET_DISCONNECTED, OnDisconnected);
     }
 
-    // Pumps the server until the handler of 145 has seen n events.
-    bool WaitForDisconnects(size_t n, int timeoutMs = 3000)
+    // Pumps the server until the handler has seen n events.
+    bool WaitForEvents(const std::vector<Event>& events, size_t n, int timeoutMs = 3000)
     {
-        for (int waited = 0; g_disconnected.size() < n && waited < timeoutMs; ++waited) {
+        for (int waited = 0; events.size() < n && waited < timeoutMs; ++waited) {
             m_server.Pump();
             usleep(1000);
         }
-        return g_disconnected.size() >= n;
+        return events.size() >= n;
     }
+    bool WaitForDisconnects(size_t n) { return WaitForEvents(g_disconnected, n); }
 
     CLoopbackServer m_server{4, 4, ""};
 };
@@ -144,7 +145,8 @@ TEST_F(Loopback, ReportsConnectionsAndTheirTwoEnds)
     uint32_t droppedIndex = m_server.Connect(dropped);
     ASSERT_NE(leavingIndex, kNoPlayerIndex);
     ASSERT_NE(droppedIndex, kNoPlayerIndex);
-    m_server.Pump();
+    // RakNet hands out the index before it queues the connection notice.
+    ASSERT_TRUE(WaitForEvents(g_connected, 2));
     ASSERT_EQ(g_connected.size(), 2u);
     EXPECT_EQ(g_connected[0].player, leavingIndex);
     EXPECT_EQ(g_connected[0].rawId, static_cast<uint32_t>(ID_NEW_INCOMING_CONNECTION));
