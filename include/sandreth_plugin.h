@@ -429,8 +429,9 @@ typedef struct PluginFunctionTable {
     /* on clears bit 0x0100 */
     /* 208 */ uint32_t (*SetPlayerOptionBit8)(int32_t playerId, int32_t enable);
     /* 209 */ uint32_t (*GetPlayerOptionBit8)(int32_t playerId); /* 1 while bit 0x0100 is clear */
+    /* on sets bit 0x0080 */
     /* 210 */ uint32_t (*SetPlayerOptionBit7)(int32_t playerId, int32_t enable);
-    /* 211 */ uint32_t (*GetPlayerOptionBit7)(int32_t playerId);
+    /* 211 */ uint32_t (*GetPlayerOptionBit7)(int32_t playerId); /* 1 while bit 0x0080 is set */
     /* 212 */ uint32_t (*GivePlayerWeapon)(int32_t playerId, int32_t weapon, int32_t ammo);
     /* 213 */ uint32_t (*SetPlayerWeapon)(int32_t playerId, int32_t weapon, int32_t ammo);
     /* 214 */ uint32_t (*GetPlayerWeapon)(int32_t playerId);

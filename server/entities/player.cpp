@@ -36,7 +36,6 @@ static_assert(Same(DISCONNECT_TIMEOUT, SANDRETH_DISCONNECT_TIMEOUT) &&
               Same(DISCONNECT_CRASHED, SANDRETH_DISCONNECT_CRASHED) &&
               Same(DISCONNECT_PROBABLE_CHEATING, SANDRETH_DISCONNECT_PROBABLE_CHEATING));
 
-constexpr uint8_t kNoSeat = 255;
 constexpr uint8_t kNoDoor = 255;
 
 // Players live only inside the core, which owns their pool.
@@ -103,7 +102,7 @@ CPlayer::CPlayer(PlayerSlots& slots, uint32_t id, CPlayerPool& pool, uint32_t ke
     m_nEntryVehicleId = 0;
     m_nEntryDeadline = 0;
     m_nEntryDoor = kNoDoor;
-    m_nEntrySeat = kNoSeat;
+    m_nEntrySeat = kDriverOrNoSeat;
     m_bEntryAckPending = 0;
     m_nEntryAckDeadline = 0;
     m_nDisconnectReason = DISCONNECT_TIMEOUT;
@@ -199,7 +198,7 @@ void CPlayer::SendCreate(const CPlayer* receiver) const
     msg.m_vecPosition = m_vecPosition;
     msg.m_fHeading = m_fHeading;
     msg.m_nVehicleId = m_nVehicleId;
-    msg.m_nSeat = m_nEntrySeat < kNoSeat ? static_cast<uint8_t>(m_nEntrySeat + 1) : 0;
+    msg.m_nSeat = m_nEntrySeat < kDriverOrNoSeat ? static_cast<uint8_t>(m_nEntrySeat + 1) : 0;
     msg.m_nPublicOptions = m_nOptions & kPublicOptionMask;
     RakNet::BitStream bs;
     BuildRecordMessage(&bs, MSG_PLAYER_STREAM_IN, msg);

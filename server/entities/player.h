@@ -74,6 +74,8 @@ constexpr uint32_t kWeaponSlots = 10;
 constexpr uint32_t kProjectileSlots = 4;
 constexpr uint32_t kSpeedSamples = 5;
 constexpr uint8_t kNoSpectateTarget = 255;
+// The entry seat of a driver, and of a player who enters nothing.
+constexpr uint8_t kDriverOrNoSeat = 255;
 
 using PlayerSlots = CEntityPool<CPlayer, 0, 99>;
 
@@ -213,9 +215,29 @@ public:
     uint8_t GetClassIndex() const { return m_nClassIndex; }
     uint16_t GetVehicleId() const { return m_nVehicleId; }
     uint16_t GetEntryVehicleId() const { return m_nEntryVehicleId; }
+    uint8_t GetVehicleEntryState() const { return m_nVehicleEntryState; }
+    // Passenger seat 0..7, or kDriverOrNoSeat.
+    uint8_t GetEntrySeat() const { return m_nEntrySeat; }
     uint8_t GetPendingRemoval() const { return m_nPendingRemoval; }
     uint8_t GetDisconnectReason() const { return m_nDisconnectReason; }
     uint8_t GetSpectateTarget() const { return m_nSpectateTarget; }
+    // From his last on-foot or in-car record.
+    uint8_t GetSyncFlags() const { return m_nSyncFlags; }
+    uint8_t GetAction() const { return m_nAction; }
+    uint16_t GetKeys() const { return m_nKeys; }
+    const CVector* GetAim1() const { return &m_vecAim1; }
+    const CVector* GetAim2() const { return &m_vecAim2; }
+    uint8_t GetWeapon() const { return m_nWeapon; }
+    uint8_t GetWeaponSlot() const { return m_nWeaponSlot; }
+    // What he holds in a weapon slot; 0 for a slot above 9.
+    uint8_t GetSlotWeapon(uint32_t slot) const
+    {
+        return slot < kWeaponSlots ? m_anSlotWeapon[slot] : 0;
+    }
+    uint16_t GetSlotAmmo(uint32_t slot) const
+    {
+        return slot < kWeaponSlots ? m_anSlotAmmo[slot] : 0;
+    }
     bool IsStandingOn(uint32_t value) const { return m_nStandingOn == value; }
     bool IsSpawned() const { return m_bSpawned != 0; }
     bool IsAway() const { return m_bAway != 0; }

@@ -21,18 +21,6 @@ namespace {
 using testclient::CTestClient;
 using Wires = std::vector<Wire>;
 
-Bytes F32(float value)
-{
-    uint32_t bits;
-    memcpy(&bits, &value, sizeof(bits));
-    return U32(bits);
-}
-
-// A vector travels as one reversed block: z, y, x.
-Bytes Vec(float x, float y, float z) { return Concat({F32(z), F32(y), F32(x)}); }
-
-Bytes Text(const char* text) { return Bytes(text, text + strlen(text)); }
-
 // Alice acts; Bob has her streamed in (her observer); Carol does not.
 class PlayerState : public ThreePlayers {
 protected:

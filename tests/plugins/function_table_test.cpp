@@ -175,9 +175,8 @@ TEST(WaitingSlots, AnswerTheirFailureValues)
 {
     TestPluginHost host;
     PluginFunctionTable& fn = host.Functions();
-    EXPECT_EQ(fn.GetPlayerColour(0), 0xFFFFFFFFu);
-    EXPECT_EQ(fn.GetPlayerPing(0), -1);
-    EXPECT_EQ(fn.GetPlayerHealth(0), 0.0f);
+    EXPECT_EQ(fn.ForcePlayerSpawn(0), 0u);
+    EXPECT_EQ(fn.GetPlayerStandingOnVehicle(0), -1);
     EXPECT_EQ(fn.CreateVehicle(130, 0, 0, 0, 0, 0, 1, 1), 0);
     EXPECT_EQ(fn.GetVehicleFlagBit2(1), -1);
     EXPECT_EQ(fn.CreatePickup(0, 0, 0, 0, 0, 0, 255, 0), -1);
@@ -186,14 +185,6 @@ TEST(WaitingSlots, AnswerTheirFailureValues)
     EXPECT_EQ(fn.SendPointEffect(0, 1, 0, 0, 0, -1, 0), 0u);
     EXPECT_EQ(fn.AddWorldModelMask(1, 2, 3, 4), 0u);
     EXPECT_EQ(fn.GetHandlingRule(130, 1), 0.0);
-
-    char name[8] = "keep";
-    EXPECT_EQ(fn.GetPlayerName(0, name, sizeof(name)), 0u);
-    EXPECT_STREQ(name, "");
-    float x = 1, z = 1;
-    EXPECT_EQ(fn.GetPlayerPosition(0, &x, nullptr, &z), 0u);
-    EXPECT_EQ(x, 0.0f);
-    EXPECT_EQ(z, 0.0f);
 }
 
 }  // namespace

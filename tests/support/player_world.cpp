@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -127,3 +128,14 @@ Bytes Concat(std::initializer_list<Bytes> parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }
+
+Bytes F32(float value)
+{
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    return U32(bits);
+}
+
+Bytes Vec(float x, float y, float z) { return Concat({F32(z), F32(y), F32(x)}); }
+
+Bytes Text(const char* text) { return Bytes(text, text + strlen(text)); }

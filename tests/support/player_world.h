@@ -55,6 +55,12 @@ void PrintTo(const Wire& wire, std::ostream* os);
 // A u32 big-endian, as keys and numbers travel.
 Bytes U32(uint32_t value);
 Bytes Concat(std::initializer_list<Bytes> parts);
+// A float as it travels alone: its bits as a u32.
+Bytes F32(float value);
+// A vector travels as one reversed block: z, y, x.
+Bytes Vec(float x, float y, float z);
+// A text's bytes, without the terminator.
+Bytes Text(const char* text);
 
 // Waits until everything the server sent the client so far has arrived (a
 // kick notice is sent as a fence after it) and returns those messages in
