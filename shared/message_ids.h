@@ -161,5 +161,7 @@ enum MessageId : int32_t {
 };
 
 enum ClientMessageId : int32_t {
+    MSG_JOIN_REQUEST = 152,
+    MSG_QUIT = 153,
     MSG_FILE_REQUEST = 184,
 };

@@ -121,7 +121,8 @@ bool ReadText(RakNet::BitStream& stream, TextLengthBits bits, char* buffer, uint
             return false;
         keep = bufferSize - 1;
     }
-    if (keep > UnreadBytes(stream) || !stream.Read(buffer, keep)) {
+    // RakNet fails a read of no bytes that starts inside a byte.
+    if (keep > UnreadBytes(stream) || (keep > 0 && !stream.Read(buffer, keep))) {
         buffer[0] = '\0';
         return false;
     }

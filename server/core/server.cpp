@@ -23,14 +23,6 @@
 namespace {
 constexpr uint32_t kTimingReportInterval = 30000;
 constexpr uint32_t kJoinCheckInterval = 100;
-
-// After a plugin lowers the player limit, the connections at or above it
-// count as having no state.
-bool IsWithinConnectionLimit(uint32_t index)
-{
-    return g_pNetworkManager && index < kMaxConnectionSlots &&
-           index < g_pNetworkManager->GetMaxConnections();
-}
 }  // namespace
 
 // The world settings come after the frame state: the clock counts from the
@@ -205,14 +197,31 @@ void CServer::ProcessJoinDeadlines()
 
 uint8_t CServer::GetClientState(uint32_t index) const
 {
-    return IsWithinConnectionLimit(index) ? m_anClientState[index]
-                                          : static_cast<uint8_t>(CLIENT_STATE_NONE);
+    return index < kMaxConnectionSlots ? m_anClientState[index]
+                                       : static_cast<uint8_t>(CLIENT_STATE_NONE);
 }
 
 void CServer::SetClientState(uint32_t index, uint8_t state)
 {
-    if (IsWithinConnectionLimit(index) && state <= CLIENT_STATE_JOINED)
+    if (index < kMaxConnectionSlots && state <= CLIENT_STATE_JOINED)
         m_anClientState[index] = state;
+}
+
+uint32_t CServer::GetJoinDeadline(uint32_t index) const
+{
+    return index < kMaxConnectionSlots ? m_anJoinDeadline[index] : 0;
+}
+
+void CServer::SetJoinDeadline(uint32_t index, uint32_t tick)
+{
+    if (index < kMaxConnectionSlots)
+        m_anJoinDeadline[index] = tick;
+}
+
+void CServer::ForgetConnection(uint32_t index)
+{
+    SetClientState(index, CLIENT_STATE_NONE);
+    SetJoinDeadline(index, 0);
 }
 
 void CServer::ProcessPerformanceReport()

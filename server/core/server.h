@@ -196,11 +196,19 @@ public:
     void SendClientMessage(uint32_t playerId, uint32_t colour, const char* text);
     void SendGameMessage(uint32_t playerId, uint32_t type, const char* text);
 
-    // Per-connection state (ClientState) by connection index. Outside the
-    // current connection limit an index reads as CLIENT_STATE_NONE and is
-    // not written; a state above CLIENT_STATE_JOINED is not stored.
+    // Per-connection state (ClientState) by connection index 0 to 99, for
+    // every connection slot whatever the current player limit (a lowered
+    // limit leaves the connections already in as they are). Another index
+    // reads as CLIENT_STATE_NONE and is not written; a state above
+    // CLIENT_STATE_JOINED is not stored.
     uint8_t GetClientState(uint32_t index) const;
     void SetClientState(uint32_t index, uint8_t state);
+    // The frame tick by which a connection in CLIENT_STATE_CONNECTED must
+    // have joined (0: none runs); bounded like the state.
+    uint32_t GetJoinDeadline(uint32_t index) const;
+    void SetJoinDeadline(uint32_t index, uint32_t tick);
+    // State CLIENT_STATE_NONE and no deadline: the index has no connection.
+    void ForgetConnection(uint32_t index);
 
     // Kicks and bans. Both remove the player at the id, when there is one
     // not already leaving, then close the connection of that index (also

@@ -1,7 +1,6 @@
 // Kicks and bans: the connection side (close, per-connection state), the
 // player side, and RakNet's ban list with its record in the ban list file.
 #include "core/ban_list_file.h"
-#include "core/client_state.h"
 #include "core/disconnect_reason.h"
 #include "core/log.h"
 #include "core/server.h"
@@ -77,10 +76,7 @@ void CServer::CloseAndForget(uint32_t id, bool silent)
 {
     if (g_pNetworkManager)
         g_pNetworkManager->CloseConnection(id, silent);
-    if (id < kMaxConnectionSlots) {
-        m_anClientState[id] = CLIENT_STATE_NONE;
-        m_anJoinDeadline[id] = 0;
-    }
+    ForgetConnection(id);
 }
 
 // A player already leaving is not removed again: his first reason stays.

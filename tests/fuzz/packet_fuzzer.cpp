@@ -7,16 +7,23 @@
 // player byte picks connection index 0 to 99, or (100) a sender RakNet knows
 // no connection for. RakNet's own notices in the first message byte (19, 21,
 // 22) reach the handlers as the connection events they stand for, so runs of
-// records can connect, talk and leave.
+// records can connect, talk and leave. Before the records, the connections
+// 0 and 1 have joined through the join handshake, so every input reaches
+// joined players as well as connections without one.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
+#include <BitStream.h>
+#include <MessageIdentifiers.h>
 #include <RakNetTypes.h>
 
+#include "core/client_state.h"
 #include "core/globals.h"
 #include "core/server.h"
 #include "network/message_handlers.h"
+#include "shared/msg_join_request.h"
 #include "shared/network_manager.h"
 
 namespace {
@@ -46,6 +53,21 @@ void Deliver(CNetworkManager& network, uint32_t player, const uint8_t* data, siz
         network.RouteMessage(player, id, payload, length);
 }
 
+// RakNet's report of the connection, then a valid join request.
+void JoinThroughHandshake(CNetworkManager& network, uint32_t player, const char* name)
+{
+    const uint8_t connected[] = {ID_NEW_INCOMING_CONNECTION};
+    Deliver(network, player, connected, sizeof(connected));
+    MsgJoinRequest request;
+    request.m_Name = name;
+    request.m_UniqueId1 = "fuzz-1";
+    request.m_UniqueId2 = "fuzz-2";
+    RakNet::BitStream message;
+    CNetworkManager::WriteMessageId(message, MSG_JOIN_REQUEST);
+    request.Write(message);
+    Deliver(network, player, message.GetData(), message.GetNumberOfBytesUsed());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -58,6 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The world the handlers act on: the pools and the streamer.
     g_pServer->CreatePools();
     g_pServer->CreateStreamer();
+    JoinThroughHandshake(*g_pNetworkManager, 0, "Fuzz0");
+    JoinThroughHandshake(*g_pNetworkManager, 1, "Fuzz1");
+    // A join that no longer went through would leave the handlers of joined
+    // players unfuzzed without a sign.
+    if (g_pServer->GetClientState(0) != CLIENT_STATE_JOINED ||
+        g_pServer->GetClientState(1) != CLIENT_STATE_JOINED)
+        abort();
 
     while (size >= kRecordHeader) {
         uint32_t player = PlayerIndex(data[0]);

@@ -4,8 +4,10 @@
 // temp folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <BitStream.h>
@@ -47,15 +49,32 @@ class FileRequest : public StoreClientTest {
 protected:
     void SetUp() override
     {
+        // Before the client connects: the handler of 146 takes its
+        // connection in.
+        RegisterMessageHandlers(&m_loopback.Net());
         StoreClientTest::SetUp();
-        RegisterMessageHandlers(g_pNetworkManager);
         // Records the end of each set where the player's flag would clear.
         g_finished.clear();
         m_loopback.Net().RegisterHandler(MSG_NET_FILE_PUSHES_COMPLETE, RecordFinished);
         // Whole frames from here: finished sets are dispatched at their start.
         m_client.SetPump([this] { m_server.Process(); });
     }
-    void Join() { m_server.SetClientState(m_nIndex, CLIENT_STATE_JOINED); }
+    // The report of the connection may still be queued when the client
+    // has connected.
+    void WaitUntilConnected()
+    {
+        for (int i = 0; i < 3000 && m_server.GetClientState(m_nIndex) != CLIENT_STATE_CONNECTED;
+             ++i) {
+            m_loopback.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(m_server.GetClientState(m_nIndex), CLIENT_STATE_CONNECTED);
+    }
+    void Join()
+    {
+        WaitUntilConnected();
+        m_server.SetClientState(m_nIndex, CLIENT_STATE_JOINED);
+    }
 
     // Sends the request for the digests of these contents (or raw digests)
     // as a new set; returns its id.
@@ -208,7 +227,7 @@ TEST_F(FileRequest, SenderMustHaveJoined)
 {
     Store("a.txt", "alpha");
     BuildStore();
-    m_server.SetClientState(m_nIndex, CLIENT_STATE_CONNECTED);
+    WaitUntilConnected();
     // Without frames, so the join deadline does not drop it first.
     m_client.SetPump([this] { m_loopback.Pump(); });
     OutputCapture output;

@@ -60,6 +60,21 @@ TEST(WireText, ReadsBehindPackedBits)
     EXPECT_EQ(after, 9);
 }
 
+TEST(WireText, ReadsAnEmptyTextBehindPackedBits)
+{
+    RakNet::BitStream stream;
+    stream.Write1();
+    WriteText(stream, TEXT_LENGTH_8, "");
+    stream.Write(static_cast<uint8_t>(9));
+    stream.ReadBit();
+    char text[8] = "x";
+    ASSERT_TRUE(ReadText(stream, TEXT_LENGTH_8, text, sizeof(text), TextOverflow::Cut));
+    uint8_t after = 0;
+    ASSERT_TRUE(stream.Read(after));
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(after, 9);
+}
+
 // What a reader does with texts of every kind of length, into a buffer of
 // 4 bytes (3 characters).
 TEST(WireText, BoundsEveryReadByItsBuffer)

@@ -1,0 +1,538 @@
+// The join handshake and the connection lifecycle end to end: test clients
+// connect over loopback to a core whose frames run in their waits, send the
+// join request and the quit as the game client does, and the probe plugin
+// records the events and acts inside them.
+#include "network/join_handlers.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <BitStream.h>
+#include <MessageIdentifiers.h>
+#include <RakPeerInterface.h>
+
+#include "core/client_state.h"
+#include "core/globals.h"
+#include "network/message_handlers.h"
+#include "platform/platform.h"
+#include "shared/msg_join_request.h"
+#include "support/player_world.h"
+#include "support/plugin_host.h"
+
+namespace {
+
+using testclient::CTestClient;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr int32_t kConnectEvent = 3;
+constexpr int32_t kDisconnectEvent = 4;
+constexpr int32_t kIncomingConnectionEvent = 33;
+constexpr int kWaitMs = 3000;
+// How long a client listens for what must not come.
+constexpr int kSilenceMs = 300;
+
+MsgJoinRequest Request(const char* name)
+{
+    return MsgJoinRequest{.m_Name = name,
+                          .m_Password = "",
+                          .m_bHasUniqueId1 = true,
+                          .m_UniqueId1 = "uid-1",
+                          .m_bHasUniqueId2 = true,
+                          .m_UniqueId2 = "uid-2"};
+}
+
+std::string Id(uint32_t index) { return std::to_string(index); }
+
+std::vector<int32_t> Ids(const std::vector<Wire>& wires)
+{
+    std::vector<int32_t> ids;
+    for (const Wire& wire : wires)
+        ids.push_back(wire.id);
+    return ids;
+}
+
+class Join : public testing::Test {
+protected:
+    Join()
+    {
+        host.Install("probe", {"probe"});
+        OutputCapture quiet;
+        host.Manager().LoadPluginList("probe");
+        Probe().context = this;
+        Probe().onEvent = [](void* context, ProbeControl* probe) {
+            static_cast<Join*>(context)->OnProbeEvent(*probe);
+        };
+        RegisterMessageHandlers(&world->Loopback().Net());
+    }
+
+    void SetUp() override { ASSERT_TRUE(world->Started()); }
+    void TearDown() override
+    {
+        action = nullptr;
+        world.reset();  // players leave while the plugin is loaded
+    }
+
+    void OnProbeEvent(ProbeControl& probe)
+    {
+        if (probe.last.slot == 2)
+            return;  // frames
+        events.push_back(probe.last);
+        if (action)
+            action(probe);
+    }
+
+    ProbeControl& Probe() { return host.Probe(0); }
+    CServer& Server() { return world->Server(); }
+    CPlayerPool& Pool() { return world->Pool(); }
+    uint8_t State(uint32_t index) { return Server().GetClientState(index); }
+
+    // Server frames until done, for at most kWaitMs.
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            Server().Process();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    // Connects the client, whose waits then run server frames; its index
+    // once the server has taken the connection in, else kNoPlayerIndex.
+    uint32_t Connect(CTestClient& client)
+    {
+        client.SetPump([this] { Server().Process(); });
+        if (client.Connect(world->Loopback().Port()) != ID_CONNECTION_REQUEST_ACCEPTED)
+            return kNoPlayerIndex;
+        uint32_t index = kNoPlayerIndex;
+        RunUntil([&] {
+            index = world->Loopback().IndexOf(client);
+            return index != kNoPlayerIndex && State(index) == CLIENT_STATE_CONNECTED;
+        });
+        return State(index) == CLIENT_STATE_CONNECTED ? index : kNoPlayerIndex;
+    }
+
+    void Send(CTestClient& client, int32_t id, const MsgJoinRequest& request)
+    {
+        RakNet::BitStream message;
+        CNetworkManager::WriteMessageId(message, id);
+        request.Write(message);
+        client.Send(message);
+    }
+
+    // Sends the request and runs frames until the server has decided.
+    void SendJoin(CTestClient& client, uint32_t index, const MsgJoinRequest& request)
+    {
+        Send(client, MSG_JOIN_REQUEST, request);
+        RunUntil([&] { return State(index) != CLIENT_STATE_CONNECTED; });
+    }
+
+    // Connects and joins; the player, or null.
+    CPlayer* JoinAs(CTestClient& client, const char* name)
+    {
+        uint32_t index = Connect(client);
+        if (index == kNoPlayerIndex)
+            return nullptr;
+        SendJoin(client, index, Request(name));
+        return State(index) == CLIENT_STATE_JOINED ? Pool().Get(index) : nullptr;
+    }
+
+    // What the actions log; the capture ends before any check reports.
+    static std::string Logged(const std::function<void()>& actions)
+    {
+        OutputCapture output;
+        actions();
+        return output.Log();
+    }
+
+    // Frames until RakNet has no connection left, then one more, so its
+    // reports of every close have been dispatched.
+    void RunUntilAllClosed()
+    {
+        RunUntil([&] { return world->Loopback().Net().GetPeer()->NumberOfConnections() == 0; });
+        Server().Process();
+    }
+
+    std::vector<ProbeEvent> EventsOf(int32_t slot) const
+    {
+        std::vector<ProbeEvent> of;
+        for (const ProbeEvent& e : events) {
+            if (e.slot == slot)
+                of.push_back(e);
+        }
+        return of;
+    }
+
+    TestPluginHost host;
+    std::unique_ptr<CPlayerWorld> world = std::make_unique<CPlayerWorld>();
+    std::function<void(ProbeControl&)> action;
+    std::vector<ProbeEvent> events;
+};
+
+// The joiner's sequence as far as the tables hold anything: the server
+// information, his options and the world blocks, then the players already
+// in; they receive him, under his replaced name, and the announcement
+// follows for everyone.
+TEST_F(Join, JoinerReceivesTheJoinSequenceAndTheOthersHim)
+{
+    CTestClient aliceClient, bobClient;
+    CPlayer* alice = JoinAs(aliceClient, "Alice");
+    ASSERT_NE(alice, nullptr);
+    const std::vector<int32_t> start = {MSG_SERVER_INFO, MSG_SET_OPTIONS, MSG_WORLD_SETTINGS,
+                                        MSG_TIME, MSG_CLIENT_SETTINGS_BLOCK};
+    std::vector<int32_t> atAlice = start;
+    atAlice.push_back(MSG_CLIENT_MESSAGE);
+    EXPECT_EQ(Ids(DrainWires(aliceClient, alice->GetId())), atAlice);
+
+    events.clear();
+    CPlayer* bob = JoinAs(bobClient, "Bo b");
+    ASSERT_NE(bob, nullptr);
+    EXPECT_STREQ(bob->GetName(), "Bo_b");
+    EXPECT_STREQ(bob->GetUniqueId1(), "uid-1");
+    EXPECT_STREQ(bob->GetUniqueId2(), "uid-2");
+    std::vector<int32_t> atBob = start;
+    atBob.insert(atBob.end(), {MSG_PLAYER_INFO, MSG_CLIENT_MESSAGE});
+    EXPECT_EQ(Ids(DrainWires(bobClient, bob->GetId())), atBob);
+    std::vector<Wire> toAlice = DrainWires(aliceClient, alice->GetId());
+    ASSERT_EQ(toAlice.size(), 2u);
+    const Bytes info = {0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x63};
+    EXPECT_EQ(toAlice[0],
+              (Wire{MSG_PLAYER_INFO, Concat({U32(bob->GetKey()), info, {4, 'B', 'o', '_', 'b'}})}));
+    EXPECT_EQ(toAlice[1].id, MSG_CLIENT_MESSAGE);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].slot, kIncomingConnectionEvent);
+    EXPECT_EQ(events[1].slot, kConnectEvent);
+    EXPECT_EQ(events[1].args[0], static_cast<int32_t>(bob->GetId()));
+}
+
+TEST_F(Join, EveryVersionOfTheSeriesJoins)
+{
+    for (uint32_t version : {66210u, 66219u}) {
+        CTestClient client;
+        uint32_t index = Connect(client);
+        ASSERT_NE(index, kNoPlayerIndex);
+        MsgJoinRequest request = Request("Player");
+        request.m_nVersion = version;
+        SendJoin(client, index, request);
+        EXPECT_EQ(State(index), CLIENT_STATE_JOINED) << version;
+        Server().KickPlayer(index, false);
+    }
+}
+
+struct RefusedJoin {
+    const char* what;
+    std::function<void(MsgJoinRequest&)> change;
+    uint8_t code;
+    const char* line;  // after "Kicking connecting player at ID <index>, "
+};
+
+// Each refusal with its code in 175, its line and a close with RakNet's
+// notice; Alice has joined before.
+TEST_F(Join, RefusalsCarryTheirCodeAndLine)
+{
+    auto version = [](uint32_t v) { return [v](MsgJoinRequest& r) { r.m_nVersion = v; }; };
+    auto name = [](std::string n) { return [n](MsgJoinRequest& r) { r.m_Name = n; }; };
+    const std::vector<RefusedJoin> cases = {
+        {"older version", version(66209), JOIN_REFUSED_OLD_VERSION,
+         "version is 66209 (current 66215), using older version."},
+        {"newer version", version(66220), JOIN_REFUSED_NEW_VERSION,
+         "version is 66220 (current 66215), using newer version."},
+        {"version as signed", version(0xFFFFFFFF), JOIN_REFUSED_NEW_VERSION,
+         "version is -1 (current 66215), using newer version."},
+        {"version before magic",
+         [](MsgJoinRequest& r) {
+             r.m_nVersion = 1;
+             r.m_nMagic = 0;
+         },
+         JOIN_REFUSED_OLD_VERSION, "version is 1 (current 66215), using older version."},
+        {"magic", [](MsgJoinRequest& r) { r.m_nMagic = kJoinRequestMagic + 1; },
+         JOIN_REFUSED_MAGIC, "wrong magic code."},
+        {"name of 25", name(std::string(25, 'n')), JOIN_REFUSED_NAME, "nickname too long."},
+        {"name of 24", name(std::string(24, 'n')), JOIN_REFUSED_NAME, "invalid nickname."},
+        {"name of 1", name("n"), JOIN_REFUSED_NAME, "invalid nickname."},
+        {"empty name", name(""), JOIN_REFUSED_NAME, "invalid nickname."},
+        {"taken name in other case", name("aLICE"), JOIN_REFUSED_NAME_IN_USE,
+         "name already in use."},
+        {"no unique id 1", [](MsgJoinRequest& r) { r.m_bHasUniqueId1 = false; },
+         JOIN_REFUSED_UNIQUE_ID, "no unique id (v1)."},
+        {"empty unique id 1", [](MsgJoinRequest& r) { r.m_UniqueId1.clear(); },
+         JOIN_REFUSED_UNIQUE_ID, "no unique id (v1)."},
+        {"no unique id 2", [](MsgJoinRequest& r) { r.m_bHasUniqueId2 = false; },
+         JOIN_REFUSED_UNIQUE_ID, "no unique id (v2)."},
+        {"empty unique id 2", [](MsgJoinRequest& r) { r.m_UniqueId2.clear(); },
+         JOIN_REFUSED_UNIQUE_ID, "no unique id (v2)."},
+        {"plugin veto", [this](MsgJoinRequest&) { Probe().results[kIncomingConnectionEvent] = 0; },
+         JOIN_REFUSED_LOGIN, "user 'Bob' login failed."},
+    };
+    CTestClient aliceClient;
+    ASSERT_NE(JoinAs(aliceClient, "Alice"), nullptr);
+    for (const RefusedJoin& refused : cases) {
+        SCOPED_TRACE(refused.what);
+        CTestClient client;
+        uint32_t index = Connect(client);
+        ASSERT_NE(index, kNoPlayerIndex);
+        MsgJoinRequest request = Request("Bob");
+        refused.change(request);
+        std::string log = Logged([&] { SendJoin(client, index, request); });
+        EXPECT_EQ(log, "Kicking connecting player at ID " + Id(index) + ", " + refused.line + "\n");
+        std::optional<testclient::ReceivedMessage> code = client.WaitFor(MSG_JOIN_REFUSED);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(code->PayloadBytes(), Bytes{refused.code});
+        EXPECT_TRUE(client.WaitFor(ID_DISCONNECTION_NOTIFICATION));
+        EXPECT_EQ(State(index), CLIENT_STATE_NONE);
+        EXPECT_EQ(Pool().Get(index), nullptr);
+        Probe().results[kIncomingConnectionEvent] = 1;
+    }
+    EXPECT_TRUE(EventsOf(kConnectEvent).size() == 1) << "Alice's only";
+}
+
+// A player already in the slot (his removal still pending) makes the
+// creation fail.
+TEST_F(Join, SlotStillInUseIsAServerError)
+{
+    CTestClient client;
+    uint32_t index = Connect(client);
+    ASSERT_NE(index, kNoPlayerIndex);
+    std::string ghost = "Ghost";
+    ASSERT_TRUE(Pool().Create(index, ghost.data(), "g1", "g2"));
+    std::string log = Logged([&] { SendJoin(client, index, Request("Bob")); });
+    EXPECT_THAT(log,
+                HasSubstr("Kicking connecting player at ID " + Id(index) + ", unknown error.\n"));
+    std::optional<testclient::ReceivedMessage> code = client.WaitFor(MSG_JOIN_REFUSED);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->PayloadBytes(), Bytes{JOIN_REFUSED_SERVER_ERROR});
+    EXPECT_EQ(State(index), CLIENT_STATE_NONE);
+    EXPECT_EQ(Pool().Get(index), nullptr) << "the refusal's kick removes what holds the slot";
+}
+
+// The plugin gets the name after the name rule, the password as read and
+// the dotted address. A password or unique id longer than what is kept is
+// read whole, so the fields behind it arrive intact.
+TEST_F(Join, LongTextsAreCutAndTheFieldsBehindThemStayInPlace)
+{
+    CTestClient client;
+    uint32_t index = Connect(client);
+    ASSERT_NE(index, kNoPlayerIndex);
+    MsgJoinRequest request = Request("Al ice");
+    request.m_Password = std::string(200, 'p');
+    request.m_UniqueId1 = std::string(100, 'a');
+    request.m_UniqueId2 = "second";
+    SendJoin(client, index, request);
+    ASSERT_EQ(State(index), CLIENT_STATE_JOINED);
+    CPlayer* player = Pool().Get(index);
+    ASSERT_NE(player, nullptr);
+    EXPECT_STREQ(player->GetUniqueId1(), std::string(40, 'a').c_str());
+    EXPECT_STREQ(player->GetUniqueId2(), "second");
+    std::vector<ProbeEvent> incoming = EventsOf(kIncomingConnectionEvent);
+    ASSERT_EQ(incoming.size(), 1u);
+    EXPECT_STREQ(incoming[0].texts[0], "Al_ice");
+    EXPECT_EQ(incoming[0].texts[1], std::string(kJoinMaxPasswordLength, 'p'));
+    EXPECT_STREQ(incoming[0].texts[2], "127.0.0.1");
+}
+
+// A connection that a plugin closes during the join never becomes a
+// player: inside OnIncomingConnection nothing more happens; inside
+// OnPlayerConnect the join ends as a server error.
+TEST_F(Join, ConnectionClosedByAPluginDuringTheJoin)
+{
+    CTestClient early;
+    uint32_t index = Connect(early);
+    ASSERT_NE(index, kNoPlayerIndex);
+    action = [index](ProbeControl& probe) {
+        if (probe.last.slot == kIncomingConnectionEvent)
+            probe.functions->KickPlayer(static_cast<int32_t>(index));
+    };
+    EXPECT_EQ(Logged([&] { SendJoin(early, index, Request("Early")); }), "");
+    EXPECT_TRUE(early.WaitFor(ID_DISCONNECTION_NOTIFICATION));
+    EXPECT_FALSE(early.Received(MSG_SERVER_INFO, 0));
+    EXPECT_FALSE(early.Received(MSG_JOIN_REFUSED, 0));
+    EXPECT_EQ(State(index), CLIENT_STATE_NONE);
+    EXPECT_EQ(Pool().Get(index), nullptr);
+    EXPECT_TRUE(EventsOf(kConnectEvent).empty());
+
+    CTestClient late;
+    index = Connect(late);
+    ASSERT_NE(index, kNoPlayerIndex);
+    action = [](ProbeControl& probe) {
+        if (probe.last.slot == kConnectEvent)
+            probe.functions->KickPlayer(probe.last.args[0]);
+    };
+    EXPECT_THAT(Logged([&] { SendJoin(late, index, Request("Late")); }),
+                HasSubstr("Kicking connecting player at ID " + Id(index) + ", unknown error.\n"));
+    EXPECT_TRUE(late.WaitFor(MSG_KICK_NOTICE)) << "after his join sequence";
+    EXPECT_EQ(State(index), CLIENT_STATE_NONE);
+    EXPECT_EQ(Pool().Get(index), nullptr);
+}
+
+// A message in the wrong state: the guard's line and a silent kick; a
+// joined player leaves as kicked.
+TEST_F(Join, MessagesInTheWrongStateAreKickedSilently)
+{
+    CTestClient aliceClient, bobClient;
+    CPlayer* alice = JoinAs(aliceClient, "Alice");
+    ASSERT_NE(alice, nullptr);
+    uint32_t a = alice->GetId();
+    uint32_t b = Connect(bobClient);
+    ASSERT_NE(b, kNoPlayerIndex);
+    events.clear();
+
+    std::string log = Logged([&] {
+        SendJoin(aliceClient, a, Request("Alice"));
+        bobClient.Send(MSG_QUIT, {DISCONNECT_QUIT});
+        RunUntil([&] { return State(b) == CLIENT_STATE_NONE; });
+        // Messages still queued from a connection kicked earlier in the
+        // frame.
+        world->Loopback().Net().RouteMessage(b, MSG_JOIN_REQUEST, nullptr, 0);
+        world->Loopback().Net().RouteMessage(b, MSG_QUIT, nullptr, 0);
+    });
+    EXPECT_EQ(log,
+              "Kicking player ID " + Id(a) + ", tried to send join packet when already joined.\n"
+              "Player 'Alice' ID " + Id(a) + " disconnected (kicked).\n"
+              "Kicking player ID " + Id(b) +
+                  ", tried to send a non-join packet when not yet joined.\n"
+                  "Kicking player ID " + Id(b) +
+                  ", no record of such connection ID exists (when processing join packet).\n"
+                  "Kicking player ID " + Id(b) + ", no record of such connection ID exists.\n");
+    EXPECT_EQ(Pool().Get(a), nullptr);
+    std::vector<ProbeEvent> left = EventsOf(kDisconnectEvent);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].args[1], DISCONNECT_KICKED);
+    for (CTestClient* client : {&aliceClient, &bobClient}) {
+        EXPECT_FALSE(client->Received(ID_DISCONNECTION_NOTIFICATION, kSilenceMs));
+        EXPECT_FALSE(client->Received(MSG_KICK_NOTICE, 0));
+    }
+}
+
+// The quit removes the player with the client's reason, RakNet's notice
+// with DISCONNECT_QUIT, a lost connection with DISCONNECT_TIMEOUT; RakNet's
+// later report of the connections the server closed itself changes nothing.
+TEST_F(Join, QuitAndConnectionEndsRemoveThePlayerWithTheirReason)
+{
+    CTestClient aliceClient, bobClient, carolClient;
+    CPlayer* alice = JoinAs(aliceClient, "Alice");
+    CPlayer* bob = JoinAs(bobClient, "Bob");
+    CPlayer* carol = JoinAs(carolClient, "Carol");
+    ASSERT_TRUE(alice && bob && carol);
+    uint32_t a = alice->GetId(), b = bob->GetId(), c = carol->GetId();
+    events.clear();
+
+    std::string log = Logged([&] {
+        aliceClient.Send(MSG_QUIT, {DISCONNECT_CRASHED});
+        RunUntil([&] { return State(a) == CLIENT_STATE_NONE; });
+        bobClient.Disconnect(true);
+        RunUntil([&] { return State(b) == CLIENT_STATE_NONE; });
+        world->Loopback().Net().RouteMessage(c, ID_CONNECTION_LOST, nullptr, 0);
+    });
+    EXPECT_THAT(log, HasSubstr("Disconnecting player 'Alice' at ID " + Id(a) +
+                               ", sent quit packet with reason 3.\n"));
+    EXPECT_TRUE(aliceClient.WaitFor(ID_DISCONNECTION_NOTIFICATION));
+    EXPECT_EQ(State(c), CLIENT_STATE_NONE);
+    // RakNet's own reports of the closes of Alice's and Carol's connections.
+    carolClient.Disconnect(true);
+    RunUntilAllClosed();
+
+    std::vector<ProbeEvent> left = EventsOf(kDisconnectEvent);
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0].args[0], static_cast<int32_t>(a));
+    EXPECT_EQ(left[0].args[1], DISCONNECT_CRASHED);
+    EXPECT_EQ(left[1].args[0], static_cast<int32_t>(b));
+    EXPECT_EQ(left[1].args[1], DISCONNECT_QUIT);
+    EXPECT_EQ(left[2].args[0], static_cast<int32_t>(c));
+    EXPECT_EQ(left[2].args[1], DISCONNECT_TIMEOUT);
+    EXPECT_EQ(Pool().GetCount(), 0u);
+}
+
+// A silent close reaches RakNet's queue as a lost connection after the
+// server has forgotten the connection; the next connection at that index
+// keeps its player.
+TEST_F(Join, LateReportOfASilentCloseLeavesTheNextConnectionAlone)
+{
+    CTestClient aliceClient, bobClient;
+    CPlayer* alice = JoinAs(aliceClient, "Alice");
+    ASSERT_NE(alice, nullptr);
+    uint32_t a = alice->GetId();
+    Server().KickPlayer(a, true);
+    CPlayer* bob = JoinAs(bobClient, "Bob");
+    ASSERT_NE(bob, nullptr);
+    uint32_t b = bob->GetId();
+    Server().Process();
+    EXPECT_EQ(b, a) << "RakNet gave the index again";
+    EXPECT_EQ(State(b), CLIENT_STATE_JOINED);
+    EXPECT_EQ(Pool().Get(b), bob);
+    EXPECT_EQ(EventsOf(kDisconnectEvent).size(), 1u) << "Alice's only";
+}
+
+// The state covers every connection slot: players already in stay when a
+// plugin lowers the limit.
+TEST_F(Join, LoweredLimitKeepsTheConnectionsIn)
+{
+    CTestClient aliceClient, bobClient;
+    CPlayer* alice = JoinAs(aliceClient, "Alice");
+    CPlayer* bob = JoinAs(bobClient, "Bob");
+    ASSERT_TRUE(alice && bob);
+    uint32_t b = bob->GetId();
+    ASSERT_EQ(b, 1u);
+    Server().SetMaxPlayers(1);
+    EXPECT_EQ(State(b), CLIENT_STATE_JOINED);
+    std::string log = Logged([&] {
+        bobClient.Send(MSG_QUIT, {DISCONNECT_QUIT});
+        RunUntil([&] { return State(b) == CLIENT_STATE_NONE; });
+    });
+    EXPECT_THAT(log, HasSubstr("Disconnecting player 'Bob' at ID 1, sent quit packet"));
+    EXPECT_THAT(log, Not(HasSubstr("Kicking player ID")));
+    EXPECT_TRUE(bobClient.WaitFor(ID_DISCONNECTION_NOTIFICATION));
+    EXPECT_EQ(State(kMaxConnectionSlots), CLIENT_STATE_NONE);
+}
+
+uint32_t g_nTick = 0;
+uint32_t FakeTick() { return g_nTick; }
+
+// A connection that never joins is dropped without any notice at the first
+// deadline pass after 2500 ms, passes running every 100 ms; also when the
+// tick wraps on the way.
+class JoinDeadline : public Join, public testing::WithParamInterface<uint32_t> {
+protected:
+    void SetUp() override
+    {
+        Join::SetUp();
+        g_nTick = GetParam();
+        platform::SetTickSource(FakeTick);
+    }
+    void TearDown() override
+    {
+        platform::SetTickSource(nullptr);
+        Join::TearDown();
+    }
+};
+
+TEST_P(JoinDeadline, SilentConnectionIsDropped)
+{
+    CTestClient client;
+    uint32_t index = Connect(client);
+    ASSERT_NE(index, kNoPlayerIndex);
+    EXPECT_EQ(Server().GetJoinDeadline(index), GetParam() + kJoinDeadlineMs);
+    for (uint32_t elapsed : {kJoinDeadlineMs, kJoinDeadlineMs + 100}) {
+        g_nTick = GetParam() + elapsed;
+        EXPECT_EQ(Logged([&] { Server().Process(); }), "");
+        EXPECT_EQ(State(index), CLIENT_STATE_CONNECTED) << elapsed;
+    }
+    g_nTick = GetParam() + kJoinDeadlineMs + 101;
+    std::string log = Logged([&] { Server().Process(); });
+    EXPECT_EQ(State(index), CLIENT_STATE_NONE);
+    EXPECT_EQ(log,
+              "Disconnecting client at ID " + Id(index) + " - hasn't told us who he is.\n");
+    EXPECT_TRUE(RunUntil([&] { return world->Loopback().IndexOf(client) == kNoPlayerIndex; }));
+    EXPECT_FALSE(client.Received(ID_DISCONNECTION_NOTIFICATION, kSilenceMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ticks, JoinDeadline, testing::Values(5000u, 0xFFFFFFFFu - 1000u));
+
+}  // namespace
