@@ -23,6 +23,10 @@
 namespace {
 constexpr uint32_t kTimingReportInterval = 30000;
 constexpr uint32_t kJoinCheckInterval = 100;
+// Milliseconds between the starts of two streaming cycles and of two
+// proximity cycles.
+constexpr uint32_t kStreamInterval = 1000;
+constexpr uint32_t kProximityInterval = 1000;
 }  // namespace
 
 // The world settings come after the frame state: the clock counts from the
@@ -94,10 +98,12 @@ void CServer::CreatePools()
         m_pRadioStreams = new CRadioStreamList;
 }
 
+// After every pool: each entity kind plugs its streaming operations in
+// here as it comes.
 void CServer::CreateStreamer()
 {
     if (!m_pStreamer)
-        m_pStreamer = new CStreamer;
+        m_pStreamer = new CStreamer(kStreamInterval, kProximityInterval);
 }
 
 // Every player leaves while the streamer and the network still exist.
@@ -145,6 +151,7 @@ void CServer::Process()
         return;
 
     ProcessPlayers();
+    ProcessStreamer();
     UpdateClock();
     CKeyBinds::Flush();
     ProcessPluginFrame(dt);
@@ -166,6 +173,13 @@ void CServer::ProcessPlayers()
     uint64_t t0 = GetTimeMicroseconds();
     m_pPlayerPool->Process();
     AddTiming(TIMING_PLAYERS, GetTimeMicroseconds() - t0);
+}
+
+// The streamer times its two halves itself.
+void CServer::ProcessStreamer()
+{
+    if (m_pStreamer)
+        m_pStreamer->Process();
 }
 
 void CServer::ProcessNetwork()

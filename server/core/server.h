@@ -263,6 +263,7 @@ private:
     bool HasRemovablePlayer(uint32_t id) const;
     void RemoveKickedPlayer(uint32_t id, bool sendNotice, uint8_t notice);
     void ProcessPlayers();
+    void ProcessStreamer();
     void DestroyPools();
     void SendServerName();
     void ProcessPerformanceReport();

@@ -130,7 +130,8 @@ void CPlayer::SendJoinSequence()
     g_pServer->SendWorldSettings(m_nId);
     g_pServer->SendTime(m_nId);
     g_pServer->SendClientSettingsBlock(m_nId);
-    // 219 world-model masks (world model masks).
+    if (CStreamer* streamer = Streamer())
+        streamer->SendWorldModelMasks(this);
     m_pPool->SendAllInfo(this);
     CWeaponData::SendAllTo(m_nId);
     // 220 per-model handling rules (handling rules).
@@ -160,6 +161,9 @@ CPlayer::~CPlayer()
     m_pPool->RemoveFromList(m_PoolLink);
     if (g_pPluginManager)
         g_pPluginManager->OnPlayerDisconnect(m_nId, m_nDisconnectReason);
+    // Whatever the plugins did meanwhile, the next occupant starts clean.
+    if (CStreamer* streamer = Streamer())
+        streamer->ClearPlayerSlot(m_nId);
     m_pPool->ClearSlot(m_nId);
 }
 
@@ -171,6 +175,23 @@ void CPlayer::MovePosition(float x, float y, float z)
     CServer::ClampToWorld(&m_vecPosition);
     if (m_pGrid)
         m_pGrid->Move(this, m_GridLink, m_vecPosition.x, m_vecPosition.y);
+}
+
+void CPlayer::StreamNow()
+{
+    if (CStreamer* streamer = Streamer())
+        streamer->StreamPlayerNow(this);
+}
+
+void CPlayer::PushSpeedSample(const CVector& speed)
+{
+    CVector sum = speed;
+    for (uint32_t i = 0; i + 1 < kSpeedSamples; ++i) {
+        m_avecSpeedHistory[i] = m_avecSpeedHistory[i + 1];
+        sum += m_avecSpeedHistory[i];
+    }
+    m_avecSpeedHistory[kSpeedSamples - 1] = speed;
+    m_vecAverageSpeed = sum / static_cast<float>(kSpeedSamples);
 }
 
 void CPlayer::SendInfo(const CPlayer* receiver) const

@@ -157,6 +157,14 @@ public:
     void SetPendingRemoval(uint8_t value) { m_nPendingRemoval = value; }
     // Keeps the reason of the first removal: pending: no effect.
     void SetDisconnectReason(uint8_t reason);
+    // The spawned flag alone; spawning and death do the rest.
+    void SetSpawned() { m_bSpawned = 1; }
+    void ClearSpawned() { m_bSpawned = 0; }
+    // The target id alone (255 for none); spectating does the rest.
+    void SetSpectateTargetId(uint8_t target) { m_nSpectateTarget = target; }
+    // Shifts the speed samples, oldest out, and takes their mean, along
+    // which the streamer looks ahead.
+    void PushSpeedSample(const CVector& speed);
     // The next server change sequence for a change of that kind, stamped
     // with the frame tick; 0, with nothing recorded, for an unknown kind.
     uint32_t StampServerChange(uint8_t kind);
@@ -200,6 +208,7 @@ public:
     bool IsWorldCompatible(uint32_t world) const { return GetWorlds().IsWorldCompatible(world); }
     const CVector* GetPosition() const { return &m_vecPosition; }
     const CVector* GetSpeed() const { return &m_vecSpeed; }
+    CVector GetAverageSpeed() const { return m_vecAverageSpeed; }
     float GetHeading() const { return m_fHeading; }
     uint8_t GetHealth() const { return m_nHealth; }
     uint8_t GetArmour() const { return m_nArmour; }
@@ -264,6 +273,8 @@ private:
     ~CPlayer() override;
 
     void SendJoinSequence();
+    // His view rebuilt at once, after a teleport or a world change.
+    void StreamNow();
     // Skin and team: stored; with send, to his observers and himself.
     void SetShownByte(uint8_t* field, uint8_t value, bool send, int32_t messageId);
     // Health and armour: stored; with send, to himself with a new change

@@ -151,7 +151,7 @@ void CPlayer::SetPosition(float x, float y, float z, bool send)
     MovePosition(x, y, z);
     if (!send)
         return;
-    // His view is rebuilt at once (streamer).
+    StreamNow();
     // A vehicle he claims is released, with notice (vehicle entry).
     RakNet::BitStream bs;
     BuildRecordMessage(&bs, MSG_SET_POSITION, m_vecPosition);
@@ -275,7 +275,7 @@ void CPlayer::SetWorld(int32_t world)
     m_nWorld = newWorld;
     CMarkers::SwapForWorldChange(before, GetWorlds());
     // Players who spectate him from another world stop (spectating).
-    // His view is rebuilt at once (streamer).
+    StreamNow();
     m_bWorldChanged = 1;
 }
 
@@ -286,7 +286,7 @@ void CPlayer::SetSecondaryWorld(uint16_t world)
     PlayerWorlds before = GetWorlds();
     m_nSecondaryWorld = world;
     CMarkers::SwapForWorldChange(before, GetWorlds());
-    // His view is rebuilt at once (streamer).
+    StreamNow();
 }
 
 void CPlayer::SetClientFlag(uint8_t on)

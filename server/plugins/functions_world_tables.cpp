@@ -3,8 +3,8 @@
 // and the spawn screen.
 //
 // Waiting: the point effect and cue (81, 82) for the players and the
-// streamer, the world model masks (83-85) for the streamer, and a player's
-// class (120) for the players. They answer as for an id that names nothing.
+// streamer, and a player's class (120) for the players. They answer as for
+// an id that names nothing.
 #include <cstring>
 
 #include "core/globals.h"
@@ -12,6 +12,7 @@
 #include "plugins/function_table.h"
 #include "plugins/waiting_slot.h"
 #include "plugins/with_server.h"
+#include "streaming/streamer.h"
 #include "world/key_binds.h"
 #include "world/markers.h"
 #include "world/player_worlds.h"
@@ -24,6 +25,35 @@ namespace {
 
 // Plugins pass switches as any whole number.
 uint8_t Switch(int32_t value) { return value != 0 ? 1 : 0; }
+
+// Slots 83-85: world model masks, kept by the streamer; they always answer
+// 1 once it exists, and 0 (with nothing kept) inside a plugin's entry
+// point, before it does.
+
+template <typename Action>
+uint32_t WithStreamer(Action action)
+{
+    CStreamer* streamer = g_pServer ? g_pServer->GetStreamer() : nullptr;
+    if (!streamer)
+        return 0;
+    action(*streamer);
+    return 1;
+}
+
+uint32_t AddWorldModelMask(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+{
+    return WithStreamer([&](CStreamer& streamer) { streamer.AddWorldModelMask(a, b, c, d); });
+}
+
+uint32_t RemoveWorldModelMask(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+{
+    return WithStreamer([&](CStreamer& streamer) { streamer.RemoveWorldModelMask(a, b, c, d); });
+}
+
+uint32_t ClearWorldModelMasks()
+{
+    return WithStreamer([](CStreamer& streamer) { streamer.ClearWorldModelMasks(); });
+}
 
 // Slots 86-91: weapon data.
 
@@ -314,9 +344,9 @@ void FillWorldTableFunctions(PluginFunctionTable& t)
 {
     t.SendPointEffect = Waiting<0>;
     t.SendPointCue = Waiting<0>;
-    t.AddWorldModelMask = Waiting<0>;
-    t.RemoveWorldModelMask = Waiting<0>;
-    t.ClearWorldModelMasks = Waiting<0>;
+    t.AddWorldModelMask = AddWorldModelMask;
+    t.RemoveWorldModelMask = RemoveWorldModelMask;
+    t.ClearWorldModelMasks = ClearWorldModelMasks;
     t.SetWeaponDataValue = SetWeaponDataValue;
     t.GetWeaponDataValue = GetWeaponDataValue;
     t.ResetWeaponDataValue = ResetWeaponDataValue;

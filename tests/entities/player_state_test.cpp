@@ -21,13 +21,16 @@ namespace {
 using testclient::CTestClient;
 using Wires = std::vector<Wire>;
 
-// Alice acts; Bob has her streamed in (her observer); Carol does not.
+// Alice acts; Bob has her streamed in (her observer); Carol does not. Bob
+// spectates the spawned Alice, so that her teleports keep her in his view.
 class PlayerState : public ThreePlayers {
 protected:
     void SetUp() override
     {
         ThreePlayers::SetUp();
         ASSERT_FALSE(HasFatalFailure());
+        a->SetSpawned();
+        b->SetSpectateTargetId(a->GetId());
         world.Streamer().StreamInPlayer(b, a);
         DrainAll();
     }

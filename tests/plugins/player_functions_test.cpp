@@ -157,6 +157,11 @@ TEST_F(PlayerFunctions, SettersSendTheirMessages)
                         {MSG_ADD_SPEED, Vec(0.5f, 0.5f, 0.5f)},
                         {MSG_SET_HEADING, F32(90.5f)}};
     const Wire codePair{MSG_PLAYER_CODE_PAIR, Concat({key, {0x01, 0xFF}})};
+    // Her world changes and her teleport take her out of the view of Bob,
+    // who is not spawned; he takes her back after each step.
+    const Wire outOfView{MSG_PLAYER_STREAM_OUT, key};
+    Wires namesAtBob = names;
+    namesAtBob.insert(namesAtBob.begin(), outOfView);
     const Wire toEveryone{MSG_SERVER_ADDRESS, {1, 'h', 0, 1, 0, 0, 0}};
     const Wires camera = {
         {MSG_SET_CAMERA, Concat({Vec(1550, 0, 0), Vec(1, 2, 3)})},
@@ -173,9 +178,9 @@ TEST_F(PlayerFunctions, SettersSendTheirMessages)
         const char* group;
         Messages expected;
     } cases[] = {
-        {"identity", {names, names, names}},
+        {"identity", {names, namesAtBob, names}},
         {"looks", {looksAtAlice, looksAtBob, {colour}}},
-        {"body", {body, {}, {}}},
+        {"body", {body, {outOfView}, {}}},
         {"camera and bytes", {camera, {codePair, toEveryone}, {toEveryone}}},
     };
     for (const auto& step : cases) {
@@ -185,6 +190,10 @@ TEST_F(PlayerFunctions, SettersSendTheirMessages)
         EXPECT_EQ(sent.atAlice, step.expected.atAlice);
         EXPECT_EQ(sent.atBob, step.expected.atBob);
         EXPECT_EQ(sent.atCarol, step.expected.atCarol);
+        if (!world->Streamer().IsPlayerStreamed(b, a)) {
+            world->Streamer().StreamInPlayer(b, a);
+            Received();
+        }
     }
 }
 
