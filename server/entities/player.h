@@ -269,6 +269,9 @@ public:
     void GetIPText(char* buffer, uint32_t size) const;
 
 private:
+    // Tests set the fields that only later work (vehicle entry) changes.
+    friend struct CPlayerTestAccess;
+
     // Only through the virtual destructor: the leave sequence.
     ~CPlayer() override;
 
