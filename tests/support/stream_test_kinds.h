@@ -65,6 +65,9 @@ public:
     // moves, as a synchronised move does.
     void MoveTo(const CVector& position, bool update = true);
     void SetWorld(uint32_t world);
+    const CPlayer* GetOwner() const { return m_pOwner; }
+    // Without an update: as when the owner leaves.
+    void SetOwner(const CPlayer* owner) { m_pOwner = owner; }
 
     // Vehicles: seats (0 the driver's) and the sync source.
     uint8_t m_anSeats[StreamVehicleOps::kSeats];
