@@ -157,61 +157,23 @@ public:
     // set and the entity listed. Nothing for a viewer or entity that is
     // being destroyed (his leave sequence, its destructor): what leaves is
     // never streamed in again. A player who enters or sits in a vehicle
-    // that the viewer lacks is not streamed in either.
+    // that the viewer lacks is not streamed in either. Players and vehicles
+    // have named forms; StreamIn takes any kind.
     void StreamInPlayer(CPlayer* viewer, CPlayer* player);
     template <class T>
     void StreamInVehicle(CPlayer* viewer, T* vehicle)
     {
         StreamIn(viewer, Checked<STREAM_KIND_VEHICLE>(vehicle), vehicle);
     }
-    template <class T>
-    void StreamInPickup(CPlayer* viewer, T* pickup)
-    {
-        StreamIn(viewer, Checked<STREAM_KIND_PICKUP>(pickup), pickup);
-    }
-    template <class T>
-    void StreamInObject(CPlayer* viewer, T* object)
-    {
-        StreamIn(viewer, Checked<STREAM_KIND_OBJECT>(object), object);
-    }
-    template <class T>
-    void StreamInCheckpoint(CPlayer* viewer, T* checkpoint)
-    {
-        StreamIn(viewer, Checked<STREAM_KIND_CHECKPOINT>(checkpoint), checkpoint);
-    }
-    template <class T>
-    void StreamInSphere(CPlayer* viewer, T* sphere)
-    {
-        StreamIn(viewer, Checked<STREAM_KIND_SPHERE>(sphere), sphere);
-    }
     // Stream-out primitives: the destroy message, then the bit cleared; the
     // bit is not tested, callers decide. A vehicle whose driver or a
-    // passenger the viewer holds is not streamed out.
+    // passenger the viewer holds is not streamed out. StreamOut takes any
+    // kind.
     void StreamOutPlayer(CPlayer* viewer, CPlayer* player);
     template <class T>
     void StreamOutVehicle(CPlayer* viewer, T* vehicle)
     {
         StreamOut(viewer, Checked<STREAM_KIND_VEHICLE>(vehicle), vehicle);
-    }
-    template <class T>
-    void StreamOutPickup(CPlayer* viewer, T* pickup)
-    {
-        StreamOut(viewer, Checked<STREAM_KIND_PICKUP>(pickup), pickup);
-    }
-    template <class T>
-    void StreamOutObject(CPlayer* viewer, T* object)
-    {
-        StreamOut(viewer, Checked<STREAM_KIND_OBJECT>(object), object);
-    }
-    template <class T>
-    void StreamOutCheckpoint(CPlayer* viewer, T* checkpoint)
-    {
-        StreamOut(viewer, Checked<STREAM_KIND_CHECKPOINT>(checkpoint), checkpoint);
-    }
-    template <class T>
-    void StreamOutSphere(CPlayer* viewer, T* sphere)
-    {
-        StreamOut(viewer, Checked<STREAM_KIND_SPHERE>(sphere), sphere);
     }
     void StreamIn(CPlayer* viewer, StreamKind kind, IRefCounter* entity);
     void StreamOut(CPlayer* viewer, StreamKind kind, IRefCounter* entity);
@@ -438,7 +400,6 @@ private:
     void KeepObservers(CPlayer* player);
     void RunQueries(CPlayer* viewer, const CPlayer* centre, bool spectate);
     static bool PlayerQueryCallback(IRefCounter* found, void* arg);
-    static bool PlayerSpectateCallback(IRefCounter* found, void* arg);
     static bool EntityQueryCallback(IRefCounter* found, void* arg);
     static bool NearestPlayerCallback(IRefCounter* found, void* arg);
     bool IsInRangeFor(const CPlayer* viewer, const CVector& position, float radius,

@@ -158,44 +158,30 @@ void CStreamer::RunQueries(CPlayer* viewer, const CPlayer* centre, bool spectate
         if (!HasKind(kind))
             continue;
         QueryContext context{this, viewer, kind, spectate};
-        CSpatialGrid::Callback callback = kind != STREAM_KIND_PLAYER ? EntityQueryCallback
-                                          : spectate                 ? PlayerSpectateCallback
-                                                                     : PlayerQueryCallback;
+        CSpatialGrid::Callback callback =
+            kind == STREAM_KIND_PLAYER ? PlayerQueryCallback : EntityQueryCallback;
         m_aGrids[kind].ForEachInSquare(at.x, at.y, GetAddRadius(kind), callback, &context);
     }
 }
 
 // Two spawned players who come near each other see each other: the pass of
-// either streams both ways.
+// either streams both ways. Through a spectate target's eyes the viewer
+// only receives, and nobody receives him.
 bool CStreamer::PlayerQueryCallback(IRefCounter* found, void* arg)
 {
     const QueryContext& query = *static_cast<const QueryContext*>(arg);
     CStreamer& streamer = *query.m_pStreamer;
     CPlayer* viewer = query.m_pViewer;
     CPlayer* other = static_cast<CPlayer*>(found);
-    if (other == viewer || !other->IsSpawned() || other->GetWorld() != viewer->GetWorld() ||
-        streamer.IsPlayerStreamed(viewer, other) ||
-        !IsInRange(viewer, *other->GetPosition(), GetAddRadius(STREAM_KIND_PLAYER)))
+    bool own = !query.m_bSpectate;
+    if (other == viewer || (own && !other->IsSpawned()) ||
+        other->GetWorld() != viewer->GetWorld() || streamer.IsPlayerStreamed(viewer, other) ||
+        !streamer.IsInRangeFor(viewer, *other->GetPosition(), GetAddRadius(STREAM_KIND_PLAYER),
+                               query.m_bSpectate))
         return true;
     streamer.StreamInPlayer(viewer, other);
-    if (!streamer.IsPlayerStreamed(other, viewer))
+    if (own && !streamer.IsPlayerStreamed(other, viewer))
         streamer.StreamInPlayer(other, viewer);
-    return true;
-}
-
-// Through the target's eyes the viewer only receives; nobody receives him.
-bool CStreamer::PlayerSpectateCallback(IRefCounter* found, void* arg)
-{
-    const QueryContext& query = *static_cast<const QueryContext*>(arg);
-    CStreamer& streamer = *query.m_pStreamer;
-    CPlayer* viewer = query.m_pViewer;
-    CPlayer* other = static_cast<CPlayer*>(found);
-    if (other == viewer || other->GetWorld() != viewer->GetWorld() ||
-        streamer.IsPlayerStreamed(viewer, other) ||
-        !streamer.IsInRangeOfSpectated(viewer, *other->GetPosition(),
-                                       GetAddRadius(STREAM_KIND_PLAYER)))
-        return true;
-    streamer.StreamInPlayer(viewer, other);
     return true;
 }
 

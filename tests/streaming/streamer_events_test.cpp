@@ -54,6 +54,15 @@ protected:
         streamer.GetPlayerGrid()->Remove(CPlayerTestAccess::GridLink(player));
         streamer.OnPlayerDespawned(player);
     }
+    // One entity of each kind there, with id 1, vehicles first.
+    static void CreateOneOfEach(const CVector& there)
+    {
+        CTestVehicle::Create(1, there);
+        CTestObject::Create(1, there);
+        CTestPickup::Create(1, there);
+        CTestCheckpoint::Create(1, there);
+        CTestSphere::Create(1, there);
+    }
     // Every pass at once, as a cycle would.
     void PassAll()
     {
@@ -200,11 +209,7 @@ TEST_F(StreamerEvents, ARemovedEntityLeavesEveryViewUnconditionally)
 
 TEST_F(StreamerEvents, DeathWithoutATargetLeavesNothingAndNobodyHoldsHim)
 {
-    CTestVehicle::Create(1, Near(5));
-    CTestObject::Create(1, Near(5));
-    CTestPickup::Create(1, Near(5));
-    CTestCheckpoint::Create(1, Near(5));
-    CTestSphere::Create(1, Near(5));
+    CreateOneOfEach(Near(5));
     PassAll();
     CTestVehicle::Get(1)->m_nSyncSource = a->GetId();
     TakeStreamCalls();
@@ -252,11 +257,7 @@ TEST_F(StreamerEvents, DeathWhileSpectatingKeepsWhatLiesNearTheTarget)
 
 TEST_F(StreamerEvents, WhoIsNotSpawnedAndWatchesNobodyLosesHisListsInHisNextPass)
 {
-    CTestVehicle::Create(1, Near(5));
-    CTestSphere::Create(1, Near(5));
-    CTestCheckpoint::Create(1, Near(5));
-    CTestPickup::Create(1, Near(5));
-    CTestObject::Create(1, Near(5));
+    CreateOneOfEach(Near(5));
     TakeStreamCalls();
     a->ClearSpawned();
     streamer.StreamPlayerNow(a);
@@ -267,12 +268,8 @@ TEST_F(StreamerEvents, WhoIsNotSpawnedAndWatchesNobodyLosesHisListsInHisNextPass
 
 TEST_F(StreamerEvents, LeavingEmptiesHisSlotInOrderAndHisVehiclesChooseAgain)
 {
-    CTestVehicle::Create(1, Near(5));
+    CreateOneOfEach(Near(5));
     CTestVehicle::Create(2, Near(5));
-    CTestSphere::Create(1, Near(5));
-    CTestCheckpoint::Create(1, Near(5));
-    CTestPickup::Create(1, Near(5));
-    CTestObject::Create(1, Near(5));
     CTestVehicle::Get(1)->m_nSyncSource = a->GetId();
     CTestVehicle::Get(2)->m_nSyncSource = a->GetId();
     PassAll();
@@ -304,8 +301,8 @@ bool CollectReceiver(CPlayer* receiver, CTestPickup*, void* out)
 TEST_F(StreamerEvents, ReceiversComeInSlotOrderAndOnceAfterAnOutAndIn)
 {
     CTestPickup* pickup = CTestPickup::Create(9, Near(5));
-    streamer.StreamOutPickup(b, pickup);
-    streamer.StreamInPickup(b, pickup);
+    streamer.StreamOut(b, STREAM_KIND_PICKUP, pickup);
+    streamer.StreamIn(b, STREAM_KIND_PICKUP, pickup);
     std::vector<uint32_t> receivers;
     streamer.ForEachPlayerStreamingPickup(pickup, CollectReceiver, &receivers);
     EXPECT_EQ(receivers, (std::vector<uint32_t>{0, 1, 2}));
@@ -339,7 +336,7 @@ public:
         CPlayer* leaving = world.Pool().Get(static_cast<uint32_t>(id));
         ASSERT_NE(leaving, nullptr) << "still in his slot";
         CTestPickup* pickup = CTestPickup::Create(4, *leaving->GetPosition());
-        streamer.StreamInPickup(leaving, pickup);
+        streamer.StreamIn(leaving, STREAM_KIND_PICKUP, pickup);
         streamer.MarkIn(leaving, STREAM_KIND_OBJECT, 1);
         streamer.StreamInPlayer(b, leaving);
         streamer.StreamInPlayer(leaving, b);
