@@ -211,13 +211,19 @@ bool CNetworkManager::RouteMessage(uint32_t playerIndex, int32_t rawId, const ui
     return true;
 }
 
+bool CNetworkManager::HasHandler(int32_t id) const
+{
+    int32_t index = id - kFirstHandledMessageId;
+    return index >= 0 && index < kMessageHandlerCount && m_pfnHandlers[index] != nullptr;
+}
+
 void CNetworkManager::DispatchMessage(int32_t id, uint32_t playerIndex, int32_t rawId,
                                       const uint8_t* payload, uint32_t length)
 {
-    int32_t index = id - kFirstHandledMessageId;
-    if (index < 0 || index >= kMessageHandlerCount || !m_pfnHandlers[index])
+    if (!HasHandler(id))
         return;
-    m_pfnHandlers[index](playerIndex, static_cast<uint32_t>(rawId), payload, length);
+    m_pfnHandlers[id - kFirstHandledMessageId](playerIndex, static_cast<uint32_t>(rawId), payload,
+                                               length);
 }
 
 int32_t CNetworkManager::EncodeMessageId(int32_t id)

@@ -56,6 +56,8 @@ public:
 
     // Stores the handler of an identifier in 145..344; false outside.
     bool RegisterHandler(int32_t id, MessageHandler handler);
+    // Whether a handler is stored for the identifier.
+    bool HasHandler(int32_t id) const;
     // Receives and dispatches every queued message (once per frame).
     void ProcessPackets();
     // Splits a received message into identifier and payload; false for an

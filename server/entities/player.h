@@ -154,6 +154,9 @@ public:
     void SetAdmin(uint8_t flag) { m_bAdmin = flag != 0 ? 1 : 0; }
     void SetReportedNumber(double value) { m_fReportedNumber = value; }
     void SetDownloading(uint8_t value) { m_bDownloading = value; }
+    // The window after an accepted vehicle entry, in which his on-foot and
+    // aim records are ignored; client message 171 ends it.
+    void SetEntryAckPending(bool pending) { m_bEntryAckPending = pending ? 1 : 0; }
     void SetPendingRemoval(uint8_t value) { m_nPendingRemoval = value; }
     // Keeps the reason of the first removal: pending: no effect.
     void SetDisconnectReason(uint8_t reason);
@@ -253,6 +256,7 @@ public:
     bool IsCameraLocked() const { return m_bCameraLocked != 0; }
     bool IsClientFlagSet() const { return m_bClientFlag != 0; }
     bool IsDownloading() const { return m_bDownloading != 0; }
+    bool IsEntryAckPending() const { return m_bEntryAckPending != 0; }
     bool IsAdmin() const { return m_bAdmin == 1; }
     bool HasWorldChanged() const { return m_bWorldChanged != 0; }
     uint16_t GetOptions() const { return m_nOptions; }

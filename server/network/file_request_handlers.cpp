@@ -6,6 +6,7 @@
 #include "core/server.h"
 #include "entities/player_pool.h"
 #include "network/connection_guards.h"
+#include "network/handler_steps.h"
 #include "shared/content_file_list.h"
 #include "shared/file_request_record.h"
 #include "shared/network_manager.h"
@@ -17,8 +18,7 @@ constexpr uint32_t kDiskPathSize = 260;
 
 void SetPlayerDownloading(uint32_t playerIndex, bool downloading)
 {
-    CPlayerPool* pool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
-    if (CPlayer* player = pool ? pool->Get(playerIndex) : nullptr)
+    if (CPlayer* player = FindPlayer(playerIndex))
         player->SetDownloading(downloading ? 1 : 0);
 }
 

@@ -14,6 +14,7 @@
 #include "core/server.h"
 #include "entities/player_pool.h"
 #include "network/connection_guards.h"
+#include "network/handler_steps.h"
 #include "plugins/plugin_manager.h"
 #include "shared/ip_text.h"
 #include "shared/msg_join_request.h"
@@ -172,7 +173,7 @@ void HandleQuit(uint32_t playerIndex, uint32_t, const uint8_t* payload, uint32_t
     uint8_t reason = 0;
     if (!in.Read(reason))
         return;
-    if (CPlayer* player = Pool() ? Pool()->Get(playerIndex) : nullptr) {
+    if (CPlayer* player = FindPlayer(playerIndex)) {
         LogPrintf("Disconnecting player '%s' at ID %d, sent quit packet with reason %d.",
                   player->GetName(), static_cast<int>(playerIndex), reason);
         Pool()->Delete(playerIndex, reason);

@@ -7,47 +7,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <BitStream.h>
 #include <MessageIdentifiers.h>
-#include <RakPeerInterface.h>
 
-#include "core/client_state.h"
 #include "core/globals.h"
-#include "network/message_handlers.h"
 #include "platform/platform.h"
-#include "shared/msg_join_request.h"
-#include "support/player_world.h"
-#include "support/plugin_host.h"
+#include "support/joining_world.h"
 
 namespace {
 
 using testclient::CTestClient;
 using testing::HasSubstr;
 using testing::Not;
-
-constexpr int32_t kConnectEvent = 3;
-constexpr int32_t kDisconnectEvent = 4;
-constexpr int32_t kIncomingConnectionEvent = 33;
-constexpr int kWaitMs = 3000;
-// How long a client listens for what must not come.
-constexpr int kSilenceMs = 300;
-
-MsgJoinRequest Request(const char* name)
-{
-    return MsgJoinRequest{.m_Name = name,
-                          .m_Password = "",
-                          .m_bHasUniqueId1 = true,
-                          .m_UniqueId1 = "uid-1",
-                          .m_bHasUniqueId2 = true,
-                          .m_UniqueId2 = "uid-2"};
-}
 
 std::string Id(uint32_t index) { return std::to_string(index); }
 
@@ -59,123 +34,7 @@ std::vector<int32_t> Ids(const std::vector<Wire>& wires)
     return ids;
 }
 
-class Join : public testing::Test {
-protected:
-    Join()
-    {
-        host.Install("probe", {"probe"});
-        OutputCapture quiet;
-        host.Manager().LoadPluginList("probe");
-        Probe().context = this;
-        Probe().onEvent = [](void* context, ProbeControl* probe) {
-            static_cast<Join*>(context)->OnProbeEvent(*probe);
-        };
-        RegisterMessageHandlers(&world->Loopback().Net());
-    }
-
-    void SetUp() override { ASSERT_TRUE(world->Started()); }
-    void TearDown() override
-    {
-        action = nullptr;
-        world.reset();  // players leave while the plugin is loaded
-    }
-
-    void OnProbeEvent(ProbeControl& probe)
-    {
-        if (probe.last.slot == 2)
-            return;  // frames
-        events.push_back(probe.last);
-        if (action)
-            action(probe);
-    }
-
-    ProbeControl& Probe() { return host.Probe(0); }
-    CServer& Server() { return world->Server(); }
-    CPlayerPool& Pool() { return world->Pool(); }
-    uint8_t State(uint32_t index) { return Server().GetClientState(index); }
-
-    // Server frames until done, for at most kWaitMs.
-    bool RunUntil(const std::function<bool()>& done)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            Server().Process();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-
-    // Connects the client, whose waits then run server frames; its index
-    // once the server has taken the connection in, else kNoPlayerIndex.
-    uint32_t Connect(CTestClient& client)
-    {
-        client.SetPump([this] { Server().Process(); });
-        if (client.Connect(world->Loopback().Port()) != ID_CONNECTION_REQUEST_ACCEPTED)
-            return kNoPlayerIndex;
-        uint32_t index = kNoPlayerIndex;
-        RunUntil([&] {
-            index = world->Loopback().IndexOf(client);
-            return index != kNoPlayerIndex && State(index) == CLIENT_STATE_CONNECTED;
-        });
-        return State(index) == CLIENT_STATE_CONNECTED ? index : kNoPlayerIndex;
-    }
-
-    void Send(CTestClient& client, int32_t id, const MsgJoinRequest& request)
-    {
-        RakNet::BitStream message;
-        CNetworkManager::WriteMessageId(message, id);
-        request.Write(message);
-        client.Send(message);
-    }
-
-    // Sends the request and runs frames until the server has decided.
-    void SendJoin(CTestClient& client, uint32_t index, const MsgJoinRequest& request)
-    {
-        Send(client, MSG_JOIN_REQUEST, request);
-        RunUntil([&] { return State(index) != CLIENT_STATE_CONNECTED; });
-    }
-
-    // Connects and joins; the player, or null.
-    CPlayer* JoinAs(CTestClient& client, const char* name)
-    {
-        uint32_t index = Connect(client);
-        if (index == kNoPlayerIndex)
-            return nullptr;
-        SendJoin(client, index, Request(name));
-        return State(index) == CLIENT_STATE_JOINED ? Pool().Get(index) : nullptr;
-    }
-
-    // What the actions log; the capture ends before any check reports.
-    static std::string Logged(const std::function<void()>& actions)
-    {
-        OutputCapture output;
-        actions();
-        return output.Log();
-    }
-
-    // Frames until RakNet has no connection left, then one more, so its
-    // reports of every close have been dispatched.
-    void RunUntilAllClosed()
-    {
-        RunUntil([&] { return world->Loopback().Net().GetPeer()->NumberOfConnections() == 0; });
-        Server().Process();
-    }
-
-    std::vector<ProbeEvent> EventsOf(int32_t slot) const
-    {
-        std::vector<ProbeEvent> of;
-        for (const ProbeEvent& e : events) {
-            if (e.slot == slot)
-                of.push_back(e);
-        }
-        return of;
-    }
-
-    TestPluginHost host;
-    std::unique_ptr<CPlayerWorld> world = std::make_unique<CPlayerWorld>();
-    std::function<void(ProbeControl&)> action;
-    std::vector<ProbeEvent> events;
-};
+class Join : public JoiningWorld {};
 
 // The joiner's sequence as far as the tables hold anything: the server
 // information, his options and the world blocks, then the players already
@@ -385,7 +244,10 @@ TEST_F(Join, MessagesInTheWrongStateAreKickedSilently)
     events.clear();
 
     std::string log = Logged([&] {
+        // Alice is joined, so SendJoin does not wait: the line comes first
+        // only once her kick is seen.
         SendJoin(aliceClient, a, Request("Alice"));
+        RunUntil([&] { return State(a) == CLIENT_STATE_NONE; });
         bobClient.Send(MSG_QUIT, {DISCONNECT_QUIT});
         RunUntil([&] { return State(b) == CLIENT_STATE_NONE; });
         // Messages still queued from a connection kicked earlier in the

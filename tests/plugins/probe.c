@@ -21,6 +21,7 @@ static void Record(int32_t slot, int32_t a, int32_t b, int32_t c, int32_t d)
 static void Text(int index, const char* text)
 {
     strncpy(g_probe.last.texts[index], text, PROBE_TEXT_SIZE - 1);
+    g_probe.last.textLengths[index] = (uint32_t)strlen(text);
 }
 
 static uint32_t Finish(int32_t slot)

@@ -14,7 +14,8 @@ typedef struct ProbeEvent {
     int32_t slot;
     int32_t args[4];                     /* the whole-number arguments in order */
     float seconds;                       /* OnServerFrame */
-    char texts[3][PROBE_TEXT_SIZE];      /* the text arguments in order */
+    char texts[3][PROBE_TEXT_SIZE];      /* the text arguments in order, cut */
+    uint32_t textLengths[3];             /* their whole lengths */
     uint64_t report[8];                  /* OnServerPerformanceReport */
 } ProbeEvent;
 

@@ -9,39 +9,9 @@
 #include "shared/client_settings_block.h"
 #include "shared/time_block.h"
 #include "shared/world_block.h"
-#include "support/hex.h"
+#include "support/record_check.h"
 
 namespace {
-
-template <typename Block>
-std::string Hex(const Block& block)
-{
-    RakNet::BitStream bs;
-    block.Write(bs);
-    return HexBytes(bs.GetData(), bs.GetNumberOfBytesUsed());
-}
-
-// Writes, then reads back from the same bytes and compares the raw memory;
-// then checks that one byte less is refused and changes nothing.
-template <typename Block>
-void ExpectRoundTrip(const Block& block)
-{
-    RakNet::BitStream bs;
-    block.Write(bs);
-    Block back;
-    memset(&back, 0xAB, sizeof(back));
-    ASSERT_TRUE(back.Read(bs));
-    EXPECT_EQ(memcmp(&back, &block, sizeof(Block)), 0);
-    EXPECT_EQ(bs.GetNumberOfUnreadBits(), 0u);
-
-    RakNet::BitStream shortStream(bs.GetData(), sizeof(Block) - 1, false);
-    Block untouched;
-    memset(&untouched, 0xCD, sizeof(untouched));
-    EXPECT_FALSE(untouched.Read(shortStream));
-    EXPECT_EQ(shortStream.GetReadOffset(), 0u);
-    for (size_t i = 0; i < sizeof(Block); ++i)
-        ASSERT_EQ(reinterpret_cast<const uint8_t*>(&untouched)[i], 0xCD);
-}
 
 TEST(WorldRecords, DefaultsOnTheWire)
 {

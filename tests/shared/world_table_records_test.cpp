@@ -15,7 +15,7 @@
 #include "shared/msg_radio_stream.h"
 #include "shared/msg_screen_show.h"
 #include "shared/wire_text.h"
-#include "support/hex.h"
+#include "support/record_check.h"
 
 namespace {
 
@@ -24,14 +24,6 @@ using Bytes = std::vector<uint8_t>;
 RakNet::BitStream Stream(const Bytes& bytes)
 {
     return RakNet::BitStream(const_cast<uint8_t*>(bytes.data()), bytes.size(), true);
-}
-
-template <typename Record>
-std::string Hex(const Record& record)
-{
-    RakNet::BitStream bs;
-    record.Write(bs);
-    return HexBytes(bs.GetData(), bs.GetNumberOfBytesUsed());
 }
 
 // Read refuses the bytes and leaves the read position where it was.
