@@ -118,10 +118,13 @@ TEST_F(PlayerLifecycle, NewPlayerSettingForBit8SendsTwoOptionMessagesAndWeaponDa
 
 TEST_F(PlayerLifecycle, JoinerGetsTheMarkersOfHisWorldsTheKeyBindsAndTheRadioStations)
 {
-    // Sent to every connection when set: before Alice connects.
-    world.Server().GetRadioStreams()->Set(12, "Radio", "http://radio", 1);
+    // Sent to every connection when set; RakNet may deliver a broadcast to a
+    // connection that comes up while it is still queued, so Alice takes the
+    // broadcast first and the join sequence's copy after.
     uint32_t index = world.Loopback().Connect(alice);
     ASSERT_NE(index, kNoPlayerIndex);
+    world.Server().GetRadioStreams()->Set(12, "Radio", "http://radio", 1);
+    ASSERT_TRUE(alice.WaitFor(MSG_RADIO_STREAM));
     CVector at(1, 2, 3);
     CMarkers::Create(0, 0, &at, 1, 2, 3);
     CMarkers::Create(1, 5, &at, 1, 2, 3);
