@@ -19,9 +19,6 @@ namespace {
 constexpr uint32_t kPlayers = 12;
 constexpr uint32_t kEntitiesPerKind = 16;  // ids 1..16
 constexpr uint32_t kSteps = 4000;
-constexpr StreamKind kEntityKinds[] = {STREAM_KIND_VEHICLE, STREAM_KIND_PICKUP,
-                                       STREAM_KIND_OBJECT, STREAM_KIND_CHECKPOINT,
-                                       STREAM_KIND_SPHERE};
 
 class StreamerInvariants : public ::testing::TestWithParam<uint32_t> {
 protected:
