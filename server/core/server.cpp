@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/server_output.h"
 #include "core/server_query.h"
+#include "entities/object_pool.h"
 #include "entities/player_pool.h"
 #include "network/message_handlers.h"
 #include "platform/platform.h"
@@ -94,6 +95,8 @@ void CServer::CreatePools()
 {
     if (!m_pPlayerPool)
         m_pPlayerPool = new CPlayerPool;
+    if (!m_pObjectPool)
+        m_pObjectPool = new CObjectPool;
     if (!m_pRadioStreams)
         m_pRadioStreams = new CRadioStreamList;
 }
@@ -104,11 +107,15 @@ void CServer::CreateStreamer()
 {
     if (!m_pStreamer)
         m_pStreamer = new CStreamer(kStreamInterval, kProximityInterval);
+    m_pStreamer->SetKindOps(STREAM_KIND_OBJECT, &CObject::kStreamOps);
 }
 
-// Every player leaves while the streamer and the network still exist.
+// Objects go first, then every player leaves, while the streamer and the
+// network still exist: each is streamed out of the views that hold it.
 void CServer::DestroyPools()
 {
+    delete m_pObjectPool;
+    m_pObjectPool = nullptr;
     if (m_pPlayerPool)
         m_pPlayerPool->DeleteAll();
     delete m_pPlayerPool;
@@ -150,7 +157,8 @@ void CServer::Process()
     if (!IsRunning())
         return;
 
-    ProcessPlayers();
+    ProcessPool(m_pPlayerPool, TIMING_PLAYERS);
+    ProcessPool(m_pObjectPool, TIMING_OBJECTS);
     ProcessStreamer();
     UpdateClock();
     CKeyBinds::Flush();
@@ -166,13 +174,14 @@ void CServer::ProcessPluginFrame(float dt)
     AddTiming(TIMING_PLUGIN_FRAME, GetTimeMicroseconds() - t0);
 }
 
-void CServer::ProcessPlayers()
+template <class Pool>
+void CServer::ProcessPool(Pool* pool, TimingCategory category)
 {
-    if (!m_pPlayerPool)
+    if (!pool)
         return;
     uint64_t t0 = GetTimeMicroseconds();
-    m_pPlayerPool->Process();
-    AddTiming(TIMING_PLAYERS, GetTimeMicroseconds() - t0);
+    pool->Process();
+    AddTiming(category, GetTimeMicroseconds() - t0);
 }
 
 // The streamer times its two halves itself.

@@ -12,6 +12,7 @@
 #include "shared/time_block.h"
 #include "shared/world_block.h"
 
+class CObjectPool;
 class CPlayerPool;
 class CRadioStreamList;
 class CStreamer;
@@ -37,6 +38,7 @@ public:
     void CreatePools();
     void CreateStreamer();
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
+    CObjectPool* GetObjectPool() const { return m_pObjectPool; }
     CRadioStreamList* GetRadioStreams() const { return m_pRadioStreams; }
     CStreamer* GetStreamer() const { return m_pStreamer; }
 
@@ -262,7 +264,9 @@ private:
     void CloseAndForget(uint32_t id, bool silent);
     bool HasRemovablePlayer(uint32_t id) const;
     void RemoveKickedPlayer(uint32_t id, bool sendNotice, uint8_t notice);
-    void ProcessPlayers();
+    // An entity pool's pass, timed into its category.
+    template <class Pool>
+    void ProcessPool(Pool* pool, TimingCategory category);
     void ProcessStreamer();
     void DestroyPools();
     void SendServerName();
@@ -288,6 +292,7 @@ private:
     // Frame state, owned objects and per-connection state.
     uint8_t m_bRunning;
     CPlayerPool* m_pPlayerPool = nullptr;
+    CObjectPool* m_pObjectPool = nullptr;
     CRadioStreamList* m_pRadioStreams = nullptr;
     CStreamer* m_pStreamer = nullptr;
     uint8_t m_anClientState[kMaxConnectionSlots];

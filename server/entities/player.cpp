@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/safe_str.h"
 #include "core/server.h"
+#include "entities/object_pool.h"
 #include "entities/player_pool.h"
 #include "plugins/plugin_manager.h"
 #include "shared/send_record.h"
@@ -181,6 +182,16 @@ void CPlayer::StreamNow()
 {
     if (CStreamer* streamer = Streamer())
         streamer->StreamPlayerNow(this);
+}
+
+// 1001 to 4000 name object 0 to 2999; lower values name vehicles.
+CObject* CPlayer::GetStandingOnObject() const
+{
+    constexpr uint16_t kFirstObjectCarrier = 1001;
+    CObjectPool* pool = g_pServer->GetObjectPool();
+    if (!pool || m_nStandingOn < kFirstObjectCarrier)
+        return nullptr;
+    return pool->Get(m_nStandingOn - kFirstObjectCarrier);
 }
 
 void CPlayer::PushSpeedSample(const CVector& speed)

@@ -22,6 +22,7 @@ namespace RakNet {
 class BitStream;
 }
 
+class CObject;
 class CPlayer;
 class CPlayerPool;
 class CSpatialGrid;
@@ -251,6 +252,8 @@ public:
         return slot < kWeaponSlots ? m_anSlotAmmo[slot] : 0;
     }
     bool IsStandingOn(uint32_t value) const { return m_nStandingOn == value; }
+    // The existing object he stands on, or null.
+    CObject* GetStandingOnObject() const;
     bool IsSpawned() const { return m_bSpawned != 0; }
     bool IsAway() const { return m_bAway != 0; }
     bool IsCameraLocked() const { return m_bCameraLocked != 0; }

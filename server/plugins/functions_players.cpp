@@ -9,8 +9,8 @@
 // Waiting, with their failure values: the spawn grant and class selection
 // (153-155), weapons given, set, selected and removed (212, 213, 216, 220,
 // 221) and spectating (231) for spawning and weapons; putting a player in a
-// vehicle and taking him out (187, 188) for vehicle entry; what he stands
-// on (227, 228) for the vehicle and object pools.
+// vehicle and taking him out (187, 188) for vehicle entry; the vehicle he
+// stands on (227) for the vehicle pool.
 #include <cmath>
 #include <cstring>
 
@@ -18,8 +18,11 @@
 #include "core/safe_str.h"
 #include "core/server.h"
 #include "core/server_output.h"
+#include "entities/object.h"
 #include "entities/player_pool.h"
+#include "plugins/entity_slots.h"
 #include "plugins/function_table.h"
+#include "plugins/out_params.h"
 #include "plugins/waiting_slot.h"
 #include "shared/network_manager.h"
 #include "streaming/streamer.h"
@@ -39,24 +42,16 @@ CPlayer* FindPlayer(int32_t playerId)
 // Plugins pass switches as any whole number.
 uint8_t Switch(int32_t value) { return value != 0 ? 1 : 0; }
 
-// A setter slot: act on the player and 1, or 0 when the id names none.
 template <typename Act>
 uint32_t WithPlayer(int32_t playerId, Act act)
 {
-    CPlayer* player = FindPlayer(playerId);
-    if (!player)
-        return 0;
-    act(*player);
-    return 1;
+    return WithEntity<FindPlayer>(playerId, act);
 }
 
-// A getter slot: the accessor's value, or kNone when the id names no
-// player. The result type is the slot's.
 template <auto kRead, auto kNone = 0, typename Result>
 Result PlayerValue(int32_t playerId)
 {
-    const CPlayer* player = FindPlayer(playerId);
-    return player ? static_cast<Result>((player->*kRead)()) : static_cast<Result>(kNone);
+    return EntityValue<FindPlayer, kRead, kNone, Result>(playerId);
 }
 
 // Text getters: the buffer holds an empty text first, so a missing player
@@ -87,19 +82,6 @@ uint32_t GetPlayerIP(int32_t playerId, char* buffer, uint32_t size)
         return 0;
     player->GetIPText(buffer, size);
     return 1;
-}
-
-void WriteThrough(float* out, float value)
-{
-    if (out)
-        *out = value;
-}
-
-void WriteVector(const CVector& vector, float* x, float* y, float* z)
-{
-    WriteThrough(x, vector.x);
-    WriteThrough(y, vector.y);
-    WriteThrough(z, vector.z);
 }
 
 // Position and speed: through every pointer given; 0.0 for no player.
@@ -405,6 +387,13 @@ uint32_t SetPlayerClientByte(int32_t playerId, uint8_t value)
     return WithPlayer(playerId, [&](CPlayer& p) { p.SetClientByte(value); });
 }
 
+int32_t GetPlayerStandingOnObject(int32_t playerId)
+{
+    const CPlayer* player = FindPlayer(playerId);
+    const CObject* object = player ? player->GetStandingOnObject() : nullptr;
+    return object ? object->GetId() : -1;
+}
+
 int32_t GetPlayerSpectateTarget(int32_t playerId)
 {
     const CPlayer* player = FindPlayer(playerId);
@@ -540,7 +529,7 @@ void FillPlayerFunctions(PluginFunctionTable& t)
     t.SendPlayerCodePair = SendPlayerCodePair;
     t.SetPlayerClientByte = SetPlayerClientByte;
     t.GetPlayerStandingOnVehicle = Waiting<-1>;
-    t.GetPlayerStandingOnObject = Waiting<-1>;
+    t.GetPlayerStandingOnObject = GetPlayerStandingOnObject;
     t.IsPlayerAway = PlayerValue<&CPlayer::IsAway>;
     t.GetPlayerSpectateTarget = GetPlayerSpectateTarget;
     t.SetPlayerSpectateTarget = Waiting<0>;

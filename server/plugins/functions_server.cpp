@@ -14,6 +14,7 @@
 #include "core/server.h"
 #include "entities/player_pool.h"
 #include "plugins/function_table.h"
+#include "plugins/out_params.h"
 #include "plugins/plugin_manager.h"
 #include "plugins/with_server.h"
 #include "shared/client_settings_block.h"
@@ -250,13 +251,6 @@ template <uint32_t kMask>
 uint32_t GetWorldOptionBit()
 {
     return g_pServer && g_pServer->IsWorldOptionSet(kMask) ? 1 : 0;
-}
-
-template <typename T>
-void WriteThrough(T* out, T value)
-{
-    if (out)
-        *out = value;
 }
 
 uint32_t SetWorldBounds(float maxX, float minX, float maxY, float minY)

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/server.h"
 #include "plugins/function_table.h"
+#include "plugins/out_params.h"
 #include "plugins/waiting_slot.h"
 #include "plugins/with_server.h"
 #include "streaming/streamer.h"
@@ -137,13 +138,6 @@ int32_t CreateMarker(int32_t markerId, int32_t world, float x, float y, float z,
 }
 
 void DestroyMarker(int32_t markerId) { CMarkers::Destroy(static_cast<uint32_t>(markerId)); }
-
-template <typename T, typename V>
-void WriteThrough(T* out, V value)
-{
-    if (out)
-        *out = static_cast<T>(value);
-}
 
 uint32_t GetMarkerInfo(int32_t markerId, int32_t* world, float* x, float* y, float* z,
                        int32_t* value1, int32_t* value2, int32_t* value3)
