@@ -81,8 +81,7 @@ void CObject::SetAlpha(uint8_t alpha, uint32_t fadeTime)
     if (IsPendingDelete())
         return;
     m_nAlpha = alpha;
-    SendToStreaming(MSG_OBJECT_ALPHA,
-                    MsgObjectAlpha{m_nId, alpha, static_cast<uint16_t>(fadeTime & 0xFFFF)});
+    SendAlpha(fadeTime);
 }
 
 void CObject::SetFlags(uint8_t flags)
@@ -90,7 +89,7 @@ void CObject::SetFlags(uint8_t flags)
     if (IsPendingDelete() || flags == m_nFlags)
         return;
     m_nFlags = flags;
-    SendToStreaming(MSG_OBJECT_FLAGS, MsgObjectFlags{m_nId, flags});
+    SendFlags();
 }
 
 void CObject::SetWorld(uint16_t world)
@@ -155,6 +154,40 @@ bool CObject::AcceptsReportFrom(const CPlayer* player) const
            g_pPluginManager;
 }
 
+void CObject::SendAlpha(uint32_t fadeTime)
+{
+    SendToStreaming(MSG_OBJECT_ALPHA,
+                    MsgObjectAlpha{m_nId, m_nAlpha, static_cast<uint16_t>(fadeTime & 0xFFFF)});
+}
+
+void CObject::SendFlags() { SendToStreaming(MSG_OBJECT_FLAGS, MsgObjectFlags{m_nId, m_nFlags}); }
+
+// Durations travel as their low 16 bits; a viewer who streams the object in
+// later gets the whole time left in his 206.
+void CObject::SendRotate()
+{
+    SendToStreaming(MSG_OBJECT_ROTATE_TO,
+                    MsgObjectRotateTo{m_nId, static_cast<uint16_t>(m_Rotate.GetDuration()),
+                                      m_Rotate.m_From, m_Rotate.m_To});
+}
+
+void CObject::SendMove()
+{
+    SendToStreaming(MSG_OBJECT_MOVE_TO,
+                    MsgObjectMoveTo{m_nId, static_cast<uint16_t>(m_Move.GetDuration()),
+                                    m_Move.m_From, m_Move.m_To});
+}
+
+void CObject::SendRotation()
+{
+    SendToStreaming(MSG_OBJECT_ROTATION, MsgObjectRotation{m_nId, m_quatRotation});
+}
+
+void CObject::SendPosition()
+{
+    SendToStreaming(MSG_OBJECT_POSITION, MsgObjectPosition{m_nId, m_vecPosition});
+}
+
 // Built once, one message per player that holds the object.
 template <class Record>
 void CObject::SendToStreaming(int32_t messageId, const Record& record)
@@ -166,8 +199,3 @@ void CObject::SendToStreaming(int32_t messageId, const Record& record)
     BuildRecordMessage(&stream, messageId, record);
     streamer->ForEachPlayerStreamingObject(this, SendToReceiver, &stream);
 }
-
-template void CObject::SendToStreaming(int32_t, const MsgObjectMoveTo&);
-template void CObject::SendToStreaming(int32_t, const MsgObjectRotateTo&);
-template void CObject::SendToStreaming(int32_t, const MsgObjectPosition&);
-template void CObject::SendToStreaming(int32_t, const MsgObjectRotation&);

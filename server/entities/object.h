@@ -142,6 +142,15 @@ private:
     void StartRotation(const CQuaternion& target);
     void MoveInGrid();
     bool AcceptsReportFrom(const CPlayer* player) const;
+    // The change messages, to every player that holds the object:
+    // 208 alpha, 209 flags, 210 timed rotation, 211 timed move, 212
+    // rotation, 213 position.
+    void SendAlpha(uint32_t fadeTime);
+    void SendFlags();
+    void SendRotate();
+    void SendMove();
+    void SendRotation();
+    void SendPosition();
     template <class Record>
     void SendToStreaming(int32_t messageId, const Record& record);
 

@@ -2,14 +2,10 @@
 // holds a motion as its start, target and ticks and computes where the
 // object is whenever it is read; the object pass only keeps the grid cell
 // of a moving object roughly current and finishes motions that are due.
-#include <BitStream.h>
-
 #include "core/globals.h"
 #include "core/server.h"
 #include "entities/object.h"
 #include "platform/tick.h"
-#include "shared/message_ids.h"
-#include "shared/msg_object.h"
 #include "streaming/spatial_grid.h"
 #include "streaming/streamer.h"
 
@@ -113,7 +109,7 @@ void CObject::SetPosition(float x, float y, float z)
     if (CStreamer* streamer = g_pServer->GetStreamer())
         streamer->UpdateObject(this);
     // Those who have just streamed it in get it too.
-    SendToStreaming(MSG_OBJECT_POSITION, MsgObjectPosition{m_nId, m_vecPosition});
+    SendPosition();
 }
 
 // A new move replaces a running one, from where the object is now.
@@ -144,9 +140,7 @@ void CObject::StartMove(const CVector& target)
         SetPosition(m_Move.m_To.x, m_Move.m_To.y, m_Move.m_To.z);
         return;
     }
-    SendToStreaming(MSG_OBJECT_MOVE_TO,
-                    MsgObjectMoveTo{m_nId, static_cast<uint16_t>(m_Move.GetDuration()),
-                                    m_Move.m_From, m_Move.m_To});
+    SendMove();
 }
 
 void CObject::SetRotation(const CQuaternion& rotation)
@@ -155,7 +149,7 @@ void CObject::SetRotation(const CQuaternion& rotation)
         return;
     m_Rotate.Stop();
     m_quatRotation = rotation;
-    SendToStreaming(MSG_OBJECT_ROTATION, MsgObjectRotation{m_nId, m_quatRotation});
+    SendRotation();
 }
 
 void CObject::RotateTo(const CQuaternion& target, uint32_t ms)
@@ -195,9 +189,7 @@ void CObject::StartRotation(const CQuaternion& target)
         SetRotation(target);
         return;
     }
-    SendToStreaming(MSG_OBJECT_ROTATE_TO,
-                    MsgObjectRotateTo{m_nId, static_cast<uint16_t>(m_Rotate.GetDuration()),
-                                      m_Rotate.m_From, m_Rotate.m_To});
+    SendRotate();
 }
 
 void CObject::MoveInGrid()

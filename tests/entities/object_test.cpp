@@ -382,6 +382,24 @@ TEST_F(Objects, ThePassFollowsAMovingObject)
                                            (600.0f - arrived.m_vecPosition.y) / 0.1f + 0.5f));
 }
 
+// The frame's object pass keeps a moving object's grid cell current and
+// ends its motions without anybody reading them.
+TEST_F(Objects, TheFramesObjectPassEndsDueMotions)
+{
+    CObject* object = world.Create({10, 0, 5});
+    object->MoveTo(110, 0, 5, 1000);
+    object->RotateTo(AboutZ(1), 1000);
+    world.Server().SetRunning(true);
+    world.Advance(999);
+    world.Server().Process();
+    EXPECT_TRUE(object->IsMoving());
+    EXPECT_TRUE(object->IsRotating());
+    world.Advance(1);
+    world.Server().Process();
+    EXPECT_FALSE(object->IsMoving());
+    EXPECT_FALSE(object->IsRotating());
+}
+
 TEST_F(Objects, DeletionStreamsOutAndFreesTheId)
 {
     CObject* object = world.Create({10, 0, 5});

@@ -109,12 +109,17 @@ using CTestSphere = CTestStreamed<STREAM_KIND_SPHERE>;
 void InstallTestKinds(CStreamer& streamer);
 void RemoveTestKinds(CStreamer& streamer);
 
-// What only later work changes in a player (vehicle entry, death), reached
-// by tests.
+// What only later work changes in a player (vehicle entry, death, his
+// synchronisation), reached by tests.
 struct CPlayerTestAccess {
     static void SetEntryVehicle(CPlayer* player, uint16_t vehicleId)
     {
         player->m_nEntryVehicleId = vehicleId;
     }
     static EntityLink& GridLink(CPlayer* player) { return player->m_GridLink; }
+    // What his synchronisation says he stands on: 1001 to 4000 an object.
+    static void SetStandingOn(CPlayer* player, uint16_t carrier)
+    {
+        player->m_nStandingOn = carrier;
+    }
 };
