@@ -1,5 +1,8 @@
 #include "network/world_handlers.h"
 
+#include "core/globals.h"
+#include "core/server.h"
+#include "entities/object_pool.h"
 #include "network/handler_steps.h"
 #include "shared/msg_key_binds.h"
 #include "shared/msg_world_reports.h"
@@ -20,8 +23,8 @@ void HandleObjectShot(uint32_t playerIndex, uint32_t, const uint8_t* payload, ui
 {
     HandleFromPlayer<MsgObjectShot>(
         playerIndex, payload, length, 0, [](CPlayer& player, const MsgObjectShot& shot) {
-            // Waiting for the objects: the object looked up; the object
-            // locked, then the player; HandleShotReport(player, weapon).
+            if (CObjectPool* objects = g_pServer->GetObjectPool())
+                objects->HandleShotReport(player, shot.m_nObjectId, shot.m_nWeapon);
         });
 }
 
@@ -29,8 +32,8 @@ void HandleObjectTouch(uint32_t playerIndex, uint32_t, const uint8_t* payload, u
 {
     HandleFromPlayer<MsgObjectTouch>(
         playerIndex, payload, length, 0, [](CPlayer& player, const MsgObjectTouch& touch) {
-            // Waiting for the objects: the object looked up; the object
-            // locked, then the player; HandleTouchReport(player).
+            if (CObjectPool* objects = g_pServer->GetObjectPool())
+                objects->HandleTouchReport(player, touch.m_nObjectId);
         });
 }
 

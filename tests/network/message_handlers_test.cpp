@@ -15,6 +15,7 @@
 #include <MessageIdentifiers.h>
 
 #include "core/disconnect_reason.h"
+#include "entities/object_pool.h"
 #include "shared/client_text_record.h"
 #include "support/joining_world.h"
 #include "world/key_binds.h"
@@ -29,6 +30,8 @@ constexpr int32_t kClientFlagClearedEvent = 6;
 constexpr int32_t kMessageEvent = 29;
 constexpr int32_t kCommandEvent = 30;
 constexpr int32_t kPrivateMessageEvent = 31;
+constexpr int32_t kObjectShotEvent = 27;
+constexpr int32_t kObjectTouchedEvent = 28;
 constexpr int32_t kKeyBindDownEvent = 35;
 constexpr int32_t kClientReportEvent = 39;
 
@@ -381,6 +384,38 @@ TEST_F(Handlers, PlayerRequestsReachThePlayer)
                 testing::ElementsAre(Wire{MSG_PLAYER_EVENT_168, Concat({key, {1, 2}})},
                                      Wire{MSG_PLAYER_EVENT_169, Concat({key, U32(9), {3, 4}})},
                                      Wire{MSG_PLAYER_EVENT_164, Concat({key, {5, 6, 7}})}));
+}
+
+// Shot and touch reports reach the plugins only for an object that the
+// reporter has streamed in; other objects, ids that name none and short
+// reports are dropped without a kick.
+TEST_F(Handlers, ObjectReportsNeedTheObjectStreamedIn)
+{
+    alice->SetSpawned();
+    alice->MovePosition(0, 0, 5);
+    ASSERT_EQ(Server().GetObjectPool()->Create(1337, 1, 10, 0, 5, 255), 0);
+    Drain(aliceClient, a);
+    const std::vector<std::pair<CTestClient*, std::pair<int32_t, Bytes>>> reports = {
+        {&aliceClient, {MSG_OBJECT_SHOT, {0, 0, 24}}},
+        {&aliceClient, {MSG_OBJECT_TOUCH, {0, 0}}},
+        {&bobClient, {MSG_OBJECT_SHOT, {0, 0, 24}}},
+        {&bobClient, {MSG_OBJECT_TOUCH, {0, 0}}},
+        {&aliceClient, {MSG_OBJECT_SHOT, {0x0B, 0xB8, 24}}},  // 3000
+        {&aliceClient, {MSG_OBJECT_TOUCH, {0, 1}}},            // a free id
+        {&aliceClient, {MSG_OBJECT_SHOT, {0, 0}}},
+        {&aliceClient, {MSG_OBJECT_TOUCH, {0}}},
+    };
+    for (const auto& [client, report] : reports)
+        SendSettled(*client, report.first, report.second);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].slot, kObjectShotEvent);
+    EXPECT_EQ(std::vector<int32_t>(events[0].args, events[0].args + 3),
+              (std::vector<int32_t>{0, static_cast<int32_t>(a), 24}));
+    EXPECT_EQ(events[1].slot, kObjectTouchedEvent);
+    EXPECT_EQ(std::vector<int32_t>(events[1].args, events[1].args + 2),
+              (std::vector<int32_t>{0, static_cast<int32_t>(a)}));
+    EXPECT_EQ(State(a), CLIENT_STATE_JOINED);
+    EXPECT_EQ(State(b), CLIENT_STATE_JOINED);
 }
 
 struct RemovalCase {
