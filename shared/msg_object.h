@@ -8,10 +8,7 @@
 
 #include "entities/quaternion.h"
 #include "entities/vector.h"
-
-namespace RakNet {
-class BitStream;
-}
+#include "shared/wire_fields.h"
 
 // 206, 35 to 71 bytes: u16 object id, u16 model, u8 alpha, the current
 // position and rotation, u8 flags, u8 motion bits; with motion bit 1 the
@@ -43,7 +40,7 @@ struct MsgObjectStreamIn {
 struct MsgObjectId {
     uint16_t m_nObjectId;
 
-    void Write(RakNet::BitStream& bs) const;
+    void Write(RakNet::BitStream& bs) const { WriteFields(bs, m_nObjectId); }
 };
 
 // 208: u16 object id, u8 alpha, u16 fade time in ms.
@@ -52,7 +49,7 @@ struct MsgObjectAlpha {
     uint8_t m_nAlpha;
     uint16_t m_nFadeTime;
 
-    void Write(RakNet::BitStream& bs) const;
+    void Write(RakNet::BitStream& bs) const { WriteFields(bs, m_nObjectId, m_nAlpha, m_nFadeTime); }
 };
 
 // 209: u16 object id, u8 flags.
@@ -60,7 +57,7 @@ struct MsgObjectFlags {
     uint16_t m_nObjectId;
     uint8_t m_nFlags;
 
-    void Write(RakNet::BitStream& bs) const;
+    void Write(RakNet::BitStream& bs) const { WriteFields(bs, m_nObjectId, m_nFlags); }
 };
 
 // 210 (rotations) and 211 (moves): u16 object id, u16 duration in ms, the
@@ -72,7 +69,10 @@ struct MsgObjectMotion {
     T m_From;
     T m_To;
 
-    void Write(RakNet::BitStream& bs) const;
+    void Write(RakNet::BitStream& bs) const
+    {
+        WriteFields(bs, m_nObjectId, m_nDuration, m_From, m_To);
+    }
 };
 using MsgObjectRotateTo = MsgObjectMotion<CQuaternion>;
 using MsgObjectMoveTo = MsgObjectMotion<CVector>;
@@ -83,7 +83,7 @@ struct MsgObjectPlacement {
     uint16_t m_nObjectId;
     T m_Value;
 
-    void Write(RakNet::BitStream& bs) const;
+    void Write(RakNet::BitStream& bs) const { WriteFields(bs, m_nObjectId, m_Value); }
 };
 using MsgObjectRotation = MsgObjectPlacement<CQuaternion>;
 using MsgObjectPosition = MsgObjectPlacement<CVector>;

@@ -29,7 +29,10 @@ void ExpectPassed(const std::string& log, const std::string& group)
 
 CQuaternion AboutZ(float angle) { return CQuaternion(CVector(0, 0, angle)); }
 
-Wire Position(const CVector& position) { return {MSG_OBJECT_POSITION, Concat({U16(0), Vec(position)})}; }
+Wire Position(const CVector& position)
+{
+    return {MSG_OBJECT_POSITION, Concat({U16(0), Vec(position)})};
+}
 Wire Rotation(const CQuaternion& rotation)
 {
     return {MSG_OBJECT_ROTATION, Concat({U16(0), Quat(rotation)})};
@@ -118,7 +121,8 @@ TEST_F(ObjectFunctions, EverySlotOnTheObjectsOfAPlugin)
                      {MSG_OBJECT_FLAGS, {0, 0, 2}},
                      {MSG_OBJECT_FLAGS, {0, 0, 3}},
                      {MSG_OBJECT_FLAGS, {0, 0, 1}},
-                     {MSG_OBJECT_MOVE_TO, Concat({U16(0), U16(2000), Vec(10, 0, 5), Vec(110, 0, 5)})},
+                     {MSG_OBJECT_MOVE_TO,
+                      Concat({U16(0), U16(2000), Vec(10, 0, 5), Vec(110, 0, 5)})},
                      {MSG_OBJECT_ROTATE_TO,
                       Concat({U16(0), U16(2000), Quat(CQuaternion()), Quat(AboutZ(1))})}}));
     EXPECT_EQ(sent.atBob, Wires{});
