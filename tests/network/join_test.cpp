@@ -13,9 +13,11 @@
 #include <vector>
 
 #include <MessageIdentifiers.h>
+#include <RakPeerInterface.h>
 
 #include "core/globals.h"
 #include "platform/platform.h"
+#include "shared/network_manager.h"
 #include "support/joining_world.h"
 
 namespace {
@@ -322,6 +324,14 @@ TEST_F(Join, LateReportOfASilentCloseLeavesTheNextConnectionAlone)
     ASSERT_NE(alice, nullptr);
     uint32_t a = alice->GetId();
     Server().KickPlayer(a, true);
+    // RakNet frees the slot on its own thread; Bob must come after that to
+    // get the index again. No frame runs meanwhile, so the report of the
+    // close stays queued.
+    RakNet::RakPeerInterface* peer = g_pNetworkManager->GetPeer();
+    for (int waited = 0; waited < kWaitMs && peer->GetSystemAddressFromIndex(a) !=
+                                                 RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+         ++waited)
+        platform::SleepMs(1);
     CPlayer* bob = JoinAs(bobClient, "Bob");
     ASSERT_NE(bob, nullptr);
     uint32_t b = bob->GetId();
