@@ -50,6 +50,14 @@ void MsgServerChange::Write(RakNet::BitStream& bs) const
     bs.Write(m_nValue);
 }
 
+void MsgGiveWeapon::Write(RakNet::BitStream& bs) const
+{
+    bs.Write(m_nSequence);
+    bs.Write(m_nWeapon);
+    bs.Write(m_nAmmo);
+    bs.Write(m_nFlag);
+}
+
 void MsgSetOptions::Write(RakNet::BitStream& bs) const
 {
     bs.Write(m_nOptions);

@@ -75,6 +75,16 @@ struct MsgServerChange {
     void Write(RakNet::BitStream& bs) const;
 };
 
+// 191: u32 server change sequence, u8 weapon, u16 ammunition, u8 flag.
+struct MsgGiveWeapon {
+    uint32_t m_nSequence;
+    uint8_t m_nWeapon;
+    uint16_t m_nAmmo;
+    uint8_t m_nFlag;
+
+    void Write(RakNet::BitStream& bs) const;
+};
+
 // 193: u16 option bits (all), u8 option byte.
 struct MsgSetOptions {
     uint16_t m_nOptions;

@@ -8,7 +8,9 @@
 #include "core/log.h"
 #include "core/server_output.h"
 #include "core/server_query.h"
+#include "entities/crossing_zone_pool.h"
 #include "entities/object_pool.h"
+#include "entities/pickup_pool.h"
 #include "entities/player_pool.h"
 #include "network/message_handlers.h"
 #include "platform/platform.h"
@@ -95,27 +97,46 @@ void CServer::CreatePools()
 {
     if (!m_pPlayerPool)
         m_pPlayerPool = new CPlayerPool;
+    if (!m_pPickupPool)
+        m_pPickupPool = new CPickupPool;
     if (!m_pObjectPool)
         m_pObjectPool = new CObjectPool;
     if (!m_pRadioStreams)
         m_pRadioStreams = new CRadioStreamList;
+    if (!m_pCheckpointPool)
+        m_pCheckpointPool = new CCheckpointPool;
+    if (!m_pSpherePool)
+        m_pSpherePool = new CSpherePool;
 }
 
 // After every pool: each entity kind plugs its streaming operations in
 // here as it comes.
 void CServer::CreateStreamer()
 {
-    if (!m_pStreamer)
-        m_pStreamer = new CStreamer(kStreamInterval, kProximityInterval);
+    if (m_pStreamer)
+        return;
+    m_pStreamer = new CStreamer(kStreamInterval, kProximityInterval);
+    m_pStreamer->SetKindOps(STREAM_KIND_PICKUP, &CPickup::kStreamOps);
     m_pStreamer->SetKindOps(STREAM_KIND_OBJECT, &CObject::kStreamOps);
+    m_pStreamer->SetKindOps(STREAM_KIND_CHECKPOINT, &CCheckpoint::kStreamOps);
+    m_pStreamer->SetKindOps(STREAM_KIND_SPHERE, &CSphere::kStreamOps);
 }
 
-// Objects go first, then every player leaves, while the streamer and the
-// network still exist: each is streamed out of the views that hold it.
+// Pickups, objects, checkpoints and spheres go first, then every player
+// leaves, while the streamer and the network still exist: each is streamed
+// out of the views that hold it. Each pool is nulled only once its
+// entities are gone, so that plugins still find them from their deleted
+// events.
 void CServer::DestroyPools()
 {
+    delete m_pPickupPool;
+    m_pPickupPool = nullptr;
     delete m_pObjectPool;
     m_pObjectPool = nullptr;
+    delete m_pCheckpointPool;
+    m_pCheckpointPool = nullptr;
+    delete m_pSpherePool;
+    m_pSpherePool = nullptr;
     if (m_pPlayerPool)
         m_pPlayerPool->DeleteAll();
     delete m_pPlayerPool;
@@ -158,6 +179,7 @@ void CServer::Process()
         return;
 
     ProcessPool(m_pPlayerPool, TIMING_PLAYERS);
+    ProcessPool(m_pPickupPool, TIMING_PICKUPS);
     ProcessPool(m_pObjectPool, TIMING_OBJECTS);
     ProcessStreamer();
     UpdateClock();

@@ -6,6 +6,7 @@
 
 #include "core/spawn_class.h"
 #include "core/timing.h"
+#include "entities/crossing_zone_kind.h"
 #include "entities/vector.h"
 #include "shared/client_settings_block.h"
 #include "shared/message_ids.h"
@@ -13,6 +14,7 @@
 #include "shared/world_block.h"
 
 class CObjectPool;
+class CPickupPool;
 class CPlayerPool;
 class CRadioStreamList;
 class CStreamer;
@@ -39,6 +41,9 @@ public:
     void CreateStreamer();
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
     CObjectPool* GetObjectPool() const { return m_pObjectPool; }
+    CPickupPool* GetPickupPool() const { return m_pPickupPool; }
+    CCheckpointPool* GetCheckpointPool() const { return m_pCheckpointPool; }
+    CSpherePool* GetSpherePool() const { return m_pSpherePool; }
     CRadioStreamList* GetRadioStreams() const { return m_pRadioStreams; }
     CStreamer* GetStreamer() const { return m_pStreamer; }
 
@@ -293,6 +298,9 @@ private:
     uint8_t m_bRunning;
     CPlayerPool* m_pPlayerPool = nullptr;
     CObjectPool* m_pObjectPool = nullptr;
+    CPickupPool* m_pPickupPool = nullptr;
+    CCheckpointPool* m_pCheckpointPool = nullptr;
+    CSpherePool* m_pSpherePool = nullptr;
     CRadioStreamList* m_pRadioStreams = nullptr;
     CStreamer* m_pStreamer = nullptr;
     uint8_t m_anClientState[kMaxConnectionSlots];

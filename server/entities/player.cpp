@@ -16,6 +16,7 @@
 #include "shared/send_record.h"
 #include "shared/msg_player.h"
 #include "shared/network_manager.h"
+#include "streaming/receiver_send.h"
 #include "streaming/streamer.h"
 #include "world/key_binds.h"
 #include "world/markers.h"
@@ -250,23 +251,11 @@ void CPlayer::SendToSelf(const RakNet::BitStream& stream) const
         g_pNetworkManager->Send(m_nId, stream);
 }
 
-namespace {
-
-bool SendStreamTo(CPlayer* observer, CPlayer* player, void* stream)
-{
-    (void)player;
-    if (g_pNetworkManager)
-        g_pNetworkManager->Send(observer->GetId(), *static_cast<const RakNet::BitStream*>(stream));
-    return true;
-}
-
-}  // namespace
-
 // The message is built once and goes to each observer as it stands.
 void CPlayer::SendToObservers(const RakNet::BitStream& stream)
 {
     if (CStreamer* streamer = Streamer())
-        streamer->ForEachPlayerObserving(this, SendStreamTo,
+        streamer->ForEachPlayerObserving(this, SendStreamToReceiver<CPlayer>,
                                          const_cast<RakNet::BitStream*>(&stream));
 }
 

@@ -115,6 +115,14 @@ public:
     void SetHealth(uint8_t health, bool send);  // 179 with a change sequence; pending: no effect
     void SetArmour(uint8_t armour, bool send);  // 180 likewise; pending: no effect
     void SetMoney(int32_t money, bool send);    // 183; pending: no effect
+    // Stores the weapon with its ammunition (held to 50000, its low 16 bits
+    // kept) in the weapon's slot, leaving the current weapon as it is, and
+    // sends 191 with a change sequence. Nothing for a weapon without a
+    // slot; pending: no effect.
+    void SetWeapon(uint32_t weapon, int32_t ammo, uint8_t flag);
+    // As SetWeapon, after slots 0 and 1 take ammunition 1 and a slot that
+    // holds the same weapon adds its stored ammunition to the given one.
+    void GiveWeapon(uint32_t weapon, uint32_t ammo, uint8_t flag);
     void SetScore(int32_t score);               // no message; pending: no effect
     // Moves him; with send he is taken out of a vehicle, receives 184 and
     // is put on foot. Pending: no effect.
