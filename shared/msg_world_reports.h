@@ -6,15 +6,14 @@
 
 #include <cstdint>
 
+#include "shared/msg_pickup.h"
 #include "shared/wire_fields.h"
 
 // 177: u32 serial of the claimed pickup; its low 11 bits are the pickup id.
 struct MsgPickupClaim {
-    static constexpr uint32_t kPickupIdMask = 0x7FF;
-
     uint32_t m_nSerial;
 
-    uint32_t GetPickupId() const { return m_nSerial & kPickupIdMask; }
+    uint32_t GetPickupId() const { return m_nSerial & kPickupSerialIdMask; }
     void Write(RakNet::BitStream& bs) const { WriteFields(bs, m_nSerial); }
     bool Read(RakNet::BitStream& bs) { return ReadFields(bs, m_nSerial); }
 };

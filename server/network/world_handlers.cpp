@@ -2,20 +2,22 @@
 
 #include "core/globals.h"
 #include "core/server.h"
+#include "entities/crossing_zone_pool.h"
 #include "entities/object_pool.h"
+#include "entities/pickup_pool.h"
 #include "network/handler_steps.h"
 #include "shared/msg_key_binds.h"
 #include "shared/msg_world_reports.h"
 #include "world/key_binds.h"
 
-// The entity is locked before the player in each of these.
+// The entity is locked before the player in each of these; the crossing
+// reports hold only the player, in the zone's event.
 void HandlePickupClaim(uint32_t playerIndex, uint32_t, const uint8_t* payload, uint32_t length)
 {
     HandleFromPlayer<MsgPickupClaim>(
         playerIndex, payload, length, 0, [](CPlayer& player, const MsgPickupClaim& claim) {
-            // Waiting for the pickups: the pickup at claim.GetPickupId(),
-            // dropped unless its GetSerial equals the whole serial; the
-            // pickup locked, then the player; PickUp(player).
+            if (CPickupPool* pickups = g_pServer->GetPickupPool())
+                pickups->HandleClaim(&player, claim.m_nSerial);
         });
 }
 
@@ -51,8 +53,8 @@ void HandleCheckpointCrossing(uint32_t playerIndex, uint32_t, const uint8_t* pay
 {
     HandleFromPlayer<MsgCrossingReport>(
         playerIndex, payload, length, 0, [](CPlayer& player, const MsgCrossingReport& crossing) {
-            // Waiting for the checkpoints: the checkpoint looked up, then
-            // HandleCrossingReport(player, entered).
+            if (CCheckpointPool* checkpoints = g_pServer->GetCheckpointPool())
+                checkpoints->HandleCrossingReport(&player, crossing.m_nId, crossing.m_bEntered);
         });
 }
 
@@ -61,7 +63,7 @@ void HandleSphereCrossing(uint32_t playerIndex, uint32_t, const uint8_t* payload
 {
     HandleFromPlayer<MsgCrossingReport>(
         playerIndex, payload, length, 0, [](CPlayer& player, const MsgCrossingReport& crossing) {
-            // Waiting for the spheres: the sphere looked up, then
-            // HandleCrossingReport(player, entered).
+            if (CSpherePool* spheres = g_pServer->GetSpherePool())
+                spheres->HandleCrossingReport(&player, crossing.m_nId, crossing.m_bEntered);
         });
 }
