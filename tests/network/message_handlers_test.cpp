@@ -71,15 +71,6 @@ protected:
         events.clear();
     }
 
-    // Sends the message and then a player-list request, and waits for the
-    // list: the server has handled the message by then.
-    void SendSettled(CTestClient& client, int32_t id, const Bytes& payload)
-    {
-        client.Send(id, payload);
-        client.Send(MSG_PLAYER_LIST_REQUEST, Bytes{});
-        EXPECT_TRUE(client.WaitFor(MSG_PLAYER_LIST)) << "message " << id;
-    }
-
     // The chat lines (202) the client has received: colour and text.
     std::vector<std::pair<uint32_t, std::string>> ChatLines(CTestClient& client, uint32_t index)
     {

@@ -85,6 +85,13 @@ CPlayer* JoiningWorld::JoinAs(testclient::CTestClient& client, const char* name)
     return State(index) == CLIENT_STATE_JOINED ? Pool().Get(index) : nullptr;
 }
 
+void JoiningWorld::SendSettled(testclient::CTestClient& client, int32_t id, const Bytes& payload)
+{
+    client.Send(id, payload);
+    client.Send(MSG_PLAYER_LIST_REQUEST, Bytes{});
+    EXPECT_TRUE(client.WaitFor(MSG_PLAYER_LIST)) << "message " << id;
+}
+
 void JoiningWorld::RunUntilAllClosed()
 {
     RunUntil([&] { return world->Loopback().Net().GetPeer()->NumberOfConnections() == 0; });

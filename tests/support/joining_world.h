@@ -50,6 +50,9 @@ protected:
     void SendJoin(testclient::CTestClient& client, uint32_t index, const MsgJoinRequest& request);
     // Connects and joins; the player, or null.
     CPlayer* JoinAs(testclient::CTestClient& client, const char* name);
+    // Sends the message and then a player-list request, and waits for the
+    // list: the server has handled the message by then.
+    static void SendSettled(testclient::CTestClient& client, int32_t id, const Bytes& payload);
     // Frames until RakNet has no connection left, then one more, so its
     // reports of every close have been dispatched.
     void RunUntilAllClosed();
