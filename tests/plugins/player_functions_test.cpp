@@ -5,39 +5,22 @@
 
 #include <cstring>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "shared/message_ids.h"
+#include "support/check_plugin.h"
 #include "support/player_world.h"
-#include "support/plugin_host.h"
 
 namespace {
 
 using testclient::CTestClient;
 using Wires = std::vector<Wire>;
 
-// "<n> checks, 0 failed" for the group, with n above 0, and no failure.
-void ExpectPassed(const std::string& log, const std::string& group)
-{
-    EXPECT_EQ(log.find("FAIL"), std::string::npos) << log;
-    std::regex passed("player_functions: " + group + ": [1-9][0-9]* checks, 0 failed\n");
-    EXPECT_TRUE(std::regex_search(log, passed)) << log;
-}
-
 // The plugin is loaded before the core exists, as the server loads its
 // plugins; then Alice, Bob and Carol join, and Bob has Alice streamed in.
 class PlayerFunctions : public ::testing::Test {
 protected:
-    PlayerFunctions()
-    {
-        host.Install("player_functions", {"player_functions"});
-        OutputCapture capture;
-        host.Manager().LoadPluginList("player_functions");
-        entryLog = capture.Log();
-    }
-
     void SetUp() override
     {
         world = std::make_unique<CPlayerWorld>();
@@ -56,14 +39,6 @@ protected:
         world.reset();
     }
 
-    // Runs the plugin's group of checks; its log.
-    std::string Run(const std::string& group)
-    {
-        OutputCapture capture;
-        host.Functions().SendPluginCommand(0, "%s", group.c_str());
-        return capture.Log();
-    }
-
     // What Alice, Bob and Carol received since the last call.
     struct Messages {
         Wires atAlice, atBob, atCarol;
@@ -74,8 +49,7 @@ protected:
                 DrainWires(carol, c->GetId())};
     }
 
-    TestPluginHost host;
-    std::string entryLog;
+    CCheckPlugin plugin{"player_functions"};
     std::unique_ptr<CPlayerWorld> world;
     CTestClient alice, bob, carol;
     CPlayer* a = nullptr;
@@ -85,14 +59,14 @@ protected:
 
 TEST_F(PlayerFunctions, BeforeTheCoreNothingNamesAPlayer)
 {
-    ExpectPassed(entryLog, "before the core");
+    plugin.ExpectPassed(plugin.EntryLog(), "before the core");
 }
 
 TEST_F(PlayerFunctions, GettersOfJoinedPlayersAndIdsThatNameNobody)
 {
     for (const char* group : {"joined", "no player"}) {
         SCOPED_TRACE(group);
-        ExpectPassed(Run(group), group);
+        plugin.ExpectPassed(plugin.Run(group), group);
         Messages sent = Received();
         EXPECT_EQ(sent.atAlice, Wires{});
         EXPECT_EQ(sent.atBob, Wires{});
@@ -185,7 +159,7 @@ TEST_F(PlayerFunctions, SettersSendTheirMessages)
     };
     for (const auto& step : cases) {
         SCOPED_TRACE(step.group);
-        ExpectPassed(Run(step.group), step.group);
+        plugin.ExpectPassed(plugin.Run(step.group), step.group);
         Messages sent = Received();
         EXPECT_EQ(sent.atAlice, step.expected.atAlice);
         EXPECT_EQ(sent.atBob, step.expected.atBob);
@@ -209,7 +183,7 @@ TEST_F(PlayerFunctions, ALeavingPlayerAnswersButDoesNotChange)
         log = capture.Log();
     }
     c = nullptr;
-    ExpectPassed(log, "leaving");
+    plugin.ExpectPassed(log, "leaving");
     for (const Wire& wire : DrainWires(carol, carolId))
         EXPECT_EQ(wire.id, MSG_CLIENT_MESSAGE) << "only the leave announcement";
 }
