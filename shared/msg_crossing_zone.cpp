@@ -1,36 +1,26 @@
 #include "shared/msg_crossing_zone.h"
 
-#include <BitStream.h>
-
-namespace {
-constexpr uint32_t kSphereStreamInBits = 21 * 8;
-constexpr uint32_t kCheckpointStreamInBits = 22 * 8;
-}  // namespace
+#include "shared/wire_fields.h"
 
 void MsgZoneStreamIn::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(m_nId);
-    m_vecCentre.Write(bs);
-    bs.Write(m_Colour.m_nRed);
-    bs.Write(m_Colour.m_nGreen);
-    bs.Write(m_Colour.m_nBlue);
+    WriteFields(bs, m_nId, m_vecCentre, m_Colour.m_nRed, m_Colour.m_nGreen, m_Colour.m_nBlue);
     if (m_bHasAlpha)
-        bs.Write(m_Colour.m_nAlpha);
-    bs.Write(m_fRadius);
+        WriteField(bs, m_Colour.m_nAlpha);
+    WriteField(bs, m_fRadius);
 }
 
 bool MsgZoneStreamIn::Read(RakNet::BitStream& bs)
 {
-    if (bs.GetNumberOfUnreadBits() < (m_bHasAlpha ? kCheckpointStreamInBits : kSphereStreamInBits))
+    MsgZoneStreamIn msg{m_bHasAlpha, 0, {}, {}, 0.0f};
+    ZoneColour& colour = msg.m_Colour;
+    if (!ReadOrRewind(bs, [&] {
+            return ReadFields(bs, msg.m_nId, msg.m_vecCentre, colour.m_nRed, colour.m_nGreen,
+                              colour.m_nBlue) &&
+                   (!m_bHasAlpha || ReadField(bs, colour.m_nAlpha)) &&
+                   ReadField(bs, msg.m_fRadius);
+        }))
         return false;
-    bs.Read(m_nId);
-    m_vecCentre.Read(bs);
-    bs.Read(m_Colour.m_nRed);
-    bs.Read(m_Colour.m_nGreen);
-    bs.Read(m_Colour.m_nBlue);
-    m_Colour.m_nAlpha = 0;
-    if (m_bHasAlpha)
-        bs.Read(m_Colour.m_nAlpha);
-    bs.Read(m_fRadius);
+    *this = msg;
     return true;
 }

@@ -1,28 +1,18 @@
 #include "shared/msg_pickup.h"
 
-#include <BitStream.h>
-
-namespace {
-constexpr uint32_t kStreamInBits = 23 * 8;
-}
+#include "shared/wire_fields.h"
 
 void MsgPickupStreamIn::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(m_nSerial);
-    bs.Write(m_nModel);
-    bs.Write(m_nQuantity);
-    m_vecPosition.Write(bs);
-    bs.Write(m_nAlpha);
+    WriteFields(bs, m_nSerial, m_nModel, m_nQuantity, m_vecPosition, m_nAlpha);
 }
 
 bool MsgPickupStreamIn::Read(RakNet::BitStream& bs)
 {
-    if (bs.GetNumberOfUnreadBits() < kStreamInBits)
+    MsgPickupStreamIn msg{};
+    if (!ReadFields(bs, msg.m_nSerial, msg.m_nModel, msg.m_nQuantity, msg.m_vecPosition,
+                    msg.m_nAlpha))
         return false;
-    bs.Read(m_nSerial);
-    bs.Read(m_nModel);
-    bs.Read(m_nQuantity);
-    m_vecPosition.Read(bs);
-    bs.Read(m_nAlpha);
+    *this = msg;
     return true;
 }

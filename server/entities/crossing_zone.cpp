@@ -129,10 +129,8 @@ void CCrossingZone<kKind>::SetPosition(float x, float y, float z)
         return;
     PlaceInGrid(&m_vecPosition, CVector(x, y, z), m_pGrid, this, m_GridLink);
     StreamUpdate();
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, ZoneTraits<kKind>::kUpdate,
-                       MsgZonePosition{m_nId, {m_vecPosition.x, m_vecPosition.y, m_vecPosition.z}});
-    SendToStreaming(bs);
+    SendToStreamingPlayers(this, ZoneTraits<kKind>::kUpdate,
+                    MsgZonePosition{m_nId, {m_vecPosition.x, m_vecPosition.y, m_vecPosition.z}});
 }
 
 template <ZoneKind kKind>
@@ -141,9 +139,7 @@ void CCrossingZone<kKind>::SetRadius(float radius)
     if (IsPendingDelete())
         return;
     m_fRadius = radius;
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, ZoneTraits<kKind>::kUpdate, MsgZoneRadius{m_nId, {radius}});
-    SendToStreaming(bs);
+    SendToStreamingPlayers(this, ZoneTraits<kKind>::kUpdate, MsgZoneRadius{m_nId, {radius}});
 }
 
 template <ZoneKind kKind>
@@ -152,10 +148,8 @@ void CCrossingZone<kKind>::SetColour(const ZoneColour& colour)
     if (IsPendingDelete())
         return;
     m_Colour = KindColour<kKind>(colour);
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, ZoneTraits<kKind>::kColour,
-                       ZoneTraits<kKind>::ColourRecord(m_nId, m_Colour));
-    SendToStreaming(bs);
+    SendToStreamingPlayers(this, ZoneTraits<kKind>::kColour,
+                           ZoneTraits<kKind>::ColourRecord(m_nId, m_Colour));
 }
 
 template <ZoneKind kKind>
@@ -193,18 +187,6 @@ void CCrossingZone<kKind>::StreamUpdate()
     }
 }
 
-template <ZoneKind kKind>
-void CCrossingZone<kKind>::SendToStreaming(const RakNet::BitStream& stream)
-{
-    CStreamer* streamer = Streamer();
-    if (!streamer)
-        return;
-    void* arg = const_cast<RakNet::BitStream*>(&stream);
-    if constexpr (kKind == ZONE_CHECKPOINT)
-        streamer->ForEachPlayerStreamingCheckpoint(this, SendStreamToReceiver<CCheckpoint>, arg);
-    else
-        streamer->ForEachPlayerStreamingSphere(this, SendStreamToReceiver<CSphere>, arg);
-}
 
 template class CCrossingZone<ZONE_CHECKPOINT>;
 template class CCrossingZone<ZONE_SPHERE>;

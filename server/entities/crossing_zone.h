@@ -91,7 +91,6 @@ private:
     // deleted event, then out of the grid, the list and the slot.
     ~CCrossingZone() override;
 
-    void SendToStreaming(const RakNet::BitStream& stream);
     void StreamUpdate();
 
     // Not part of the zone's data: its slots.

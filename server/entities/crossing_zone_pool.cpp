@@ -31,10 +31,10 @@ CCrossingZonePool<kKind>::~CCrossingZonePool()
 }
 
 template <ZoneKind kKind>
-bool CCrossingZonePool<kKind>::HandleCrossingReport(CPlayer* player, uint32_t id, bool entered)
+bool CCrossingZonePool<kKind>::HandleCrossingReport(CPlayer& player, uint32_t id, bool entered)
 {
     CCrossingZone<kKind>* zone = Get(id);
-    return zone && zone->HandleCrossingReport(player, entered);
+    return zone && zone->HandleCrossingReport(&player, entered);
 }
 
 template class CCrossingZonePool<ZONE_CHECKPOINT>;

@@ -31,9 +31,9 @@ public:
     // destruction waits for the last unlock.
     bool Delete(uint32_t id) { return m_Slots.Delete(id); }
 
-    // A client's crossing report of the zone with that id: ignored (false)
-    // when the id names none, otherwise the zone's own test.
-    bool HandleCrossingReport(CPlayer* player, uint32_t id, bool entered);
+    // Client message 186 or 187 from a joined player: ignored (false) when
+    // the id names no zone, otherwise the zone's own test.
+    bool HandleCrossingReport(CPlayer& player, uint32_t id, bool entered);
 
 private:
     ZoneSlots<kKind> m_Slots;

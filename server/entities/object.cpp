@@ -12,6 +12,7 @@
 #include "shared/message_ids.h"
 #include "shared/msg_object.h"
 #include "shared/send_record.h"
+#include "streaming/receiver_send.h"
 #include "streaming/streamer.h"
 
 namespace {
@@ -21,12 +22,6 @@ CStreamer* Streamer() { return g_pServer ? g_pServer->GetStreamer() : nullptr; }
 CObject* AsObject(const IRefCounter* entity)
 {
     return static_cast<CObject*>(const_cast<IRefCounter*>(entity));
-}
-
-bool SendToReceiver(CPlayer* receiver, CObject*, void* stream)
-{
-    SendMessageTo(receiver->GetId(), *static_cast<const RakNet::BitStream*>(stream));
-    return true;
 }
 
 }  // namespace
@@ -192,10 +187,5 @@ void CObject::SendPosition()
 template <class Record>
 void CObject::SendToStreaming(int32_t messageId, const Record& record)
 {
-    CStreamer* streamer = Streamer();
-    if (!streamer || !g_pNetworkManager)
-        return;
-    RakNet::BitStream stream;
-    BuildRecordMessage(&stream, messageId, record);
-    streamer->ForEachPlayerStreamingObject(this, SendToReceiver, &stream);
+    SendToStreamingPlayers(this, messageId, record);
 }

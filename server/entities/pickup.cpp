@@ -165,9 +165,7 @@ void CPickup::SetAlpha(uint8_t alpha)
     if (IsPendingDelete())
         return;
     m_nAlpha = alpha;
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, MSG_PICKUP_ALPHA, MsgPickupAlpha{m_nSerial, {alpha}});
-    SendToStreaming(bs);
+    SendToStreamingPlayers(this, MSG_PICKUP_ALPHA, MsgPickupAlpha{m_nSerial, {alpha}});
 }
 
 void CPickup::SetAutomatic(bool automatic)
@@ -191,11 +189,9 @@ void CPickup::SetPosition(float x, float y, float z)
     PlaceInGrid(&m_vecPosition, CVector(x, y, z), m_pGrid, this, m_GridLink);
     if (CStreamer* streamer = Streamer())
         streamer->UpdatePickup(this);
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, MSG_PICKUP_POSITION,
-                       MsgPickupPosition{m_nSerial, {m_vecPosition.x, m_vecPosition.y,
-                                                     m_vecPosition.z}});
-    SendToStreaming(bs);
+    const CVector& at = m_vecPosition;
+    SendToStreamingPlayers(this, MSG_PICKUP_POSITION,
+                           MsgPickupPosition{m_nSerial, {at.x, at.y, at.z}});
 }
 
 void CPickup::SetWorld(uint16_t world)
@@ -212,9 +208,7 @@ void CPickup::Refresh()
     if (IsPendingDelete())
         return;
     m_nSerial = (m_pPool->NextSerialCount(m_nId) << kPickupSerialIdBits) | m_nId;
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, MSG_PICKUP_SERIAL, MsgPickupSerial{m_nSerial});
-    SendToStreaming(bs);
+    SendToStreamingPlayers(this, MSG_PICKUP_SERIAL, MsgPickupSerial{m_nSerial});
 }
 
 void CPickup::SendCreate(const CPlayer* viewer) const
@@ -231,9 +225,3 @@ void CPickup::SendDestroy(const CPlayer* viewer) const
     SendRecord(viewer->GetId(), MSG_PICKUP_STREAM_OUT, MsgPickupSerial{m_nSerial});
 }
 
-void CPickup::SendToStreaming(const RakNet::BitStream& stream)
-{
-    if (CStreamer* streamer = Streamer())
-        streamer->ForEachPlayerStreamingPickup(this, SendStreamToReceiver<CPickup>,
-                                               const_cast<RakNet::BitStream*>(&stream));
-}

@@ -97,7 +97,6 @@ private:
     ~CPickup() override;
 
     void ApplyItem(CPlayer* player) const;
-    void SendToStreaming(const RakNet::BitStream& stream);
 
     // Not part of the pickup's data: its pool and its slots.
     CPickupPool* m_pPool;

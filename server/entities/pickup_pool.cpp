@@ -42,14 +42,14 @@ uint32_t CPickupPool::NextSerialCount(uint32_t id)
     return id < kSlots ? ++m_anSerialCounter[id] : 0;
 }
 
-bool CPickupPool::HandleClaim(CPlayer* player, uint32_t serial)
+bool CPickupPool::HandleClaim(CPlayer& player, uint32_t serial)
 {
     CPickup* pickup = Get(serial & kPickupSerialIdMask);
-    if (!pickup || pickup->GetSerial() != serial || !player)
+    if (!pickup || pickup->GetSerial() != serial)
         return false;
     ScopedEntityLock holdPickup(pickup);
-    ScopedEntityLock holdPlayer(player);
-    return pickup->PickUp(player);
+    ScopedEntityLock holdPlayer(&player);
+    return pickup->PickUp(&player);
 }
 
 void CPickupPool::Process()

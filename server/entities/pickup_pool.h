@@ -37,11 +37,10 @@ public:
     // Counts are never reset, so a reused id gets a new serial.
     uint32_t NextSerialCount(uint32_t id);
 
-    // A client's claim of the serial: taken only when the pickup at the
-    // serial's id still carries that whole serial and the player exists;
-    // the pickup and then the player are held around the pick-up. True
-    // when picked up.
-    bool HandleClaim(CPlayer* player, uint32_t serial);
+    // Client message 177 from a joined player: taken only when the pickup
+    // at the serial's id still carries that whole serial; the pickup and
+    // then the player are held around the pick-up. True when picked up.
+    bool HandleClaim(CPlayer& player, uint32_t serial);
 
     // The frame's pickup pass, newest first.
     void Process();

@@ -17,7 +17,7 @@ void HandlePickupClaim(uint32_t playerIndex, uint32_t, const uint8_t* payload, u
     HandleFromPlayer<MsgPickupClaim>(
         playerIndex, payload, length, 0, [](CPlayer& player, const MsgPickupClaim& claim) {
             if (CPickupPool* pickups = g_pServer->GetPickupPool())
-                pickups->HandleClaim(&player, claim.m_nSerial);
+                pickups->HandleClaim(player, claim.m_nSerial);
         });
 }
 
@@ -54,7 +54,7 @@ void HandleCheckpointCrossing(uint32_t playerIndex, uint32_t, const uint8_t* pay
     HandleFromPlayer<MsgCrossingReport>(
         playerIndex, payload, length, 0, [](CPlayer& player, const MsgCrossingReport& crossing) {
             if (CCheckpointPool* checkpoints = g_pServer->GetCheckpointPool())
-                checkpoints->HandleCrossingReport(&player, crossing.m_nId, crossing.m_bEntered);
+                checkpoints->HandleCrossingReport(player, crossing.m_nId, crossing.m_bEntered);
         });
 }
 
@@ -64,6 +64,6 @@ void HandleSphereCrossing(uint32_t playerIndex, uint32_t, const uint8_t* payload
     HandleFromPlayer<MsgCrossingReport>(
         playerIndex, payload, length, 0, [](CPlayer& player, const MsgCrossingReport& crossing) {
             if (CSpherePool* spheres = g_pServer->GetSpherePool())
-                spheres->HandleCrossingReport(&player, crossing.m_nId, crossing.m_bEntered);
+                spheres->HandleCrossingReport(player, crossing.m_nId, crossing.m_bEntered);
         });
 }

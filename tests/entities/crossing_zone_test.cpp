@@ -18,6 +18,9 @@ namespace {
 using Wires = std::vector<Wire>;
 using Events = std::vector<int32_t>;
 
+// Where Alice stands (the fixture's base is dependent in the typed tests).
+const CVector kAliceAt = PlacedPlayers::kAliceAt;
+
 template <ZoneKind kKind>
 struct KindOf;
 
@@ -28,7 +31,10 @@ struct KindOf<ZONE_CHECKPOINT> {
                              kReport = MSG_CHECKPOINT_CROSSING, kEntered = 41, kExited = 42,
                              kPoolKind = 8;
     static CCheckpointPool& Pool(CServer& server) { return *server.GetCheckpointPool(); }
-    static Bytes Colour(const ZoneColour& c) { return {c.m_nRed, c.m_nGreen, c.m_nBlue, c.m_nAlpha}; }
+    static Bytes Colour(const ZoneColour& c)
+    {
+        return {c.m_nRed, c.m_nGreen, c.m_nBlue, c.m_nAlpha};
+    }
 };
 
 template <>
@@ -83,11 +89,11 @@ TYPED_TEST_SUITE(Zones, Kinds);
 TYPED_TEST(Zones, ItsMessagesReachThePlayersThatStreamIt)
 {
     using K = typename TestFixture::Kind;
-    auto* zone = this->Make(PlacedPlayers::kAliceAt + CVector(10.0f, 0.0f, 0.0f), 5.0f);
+    auto* zone = this->Make(kAliceAt + CVector(10.0f, 0.0f, 0.0f), 5.0f);
     ASSERT_NE(zone, nullptr);
-    EXPECT_EQ(this->AtAlice(),
-              (Wires{{K::kIn, Concat({{0, 0}, Vec(110.0f, 100.0f, 10.0f), K::Colour({1, 2, 3, 4}),
-                                         F32(5.0f)})}}));
+    Bytes record = Concat({{0, 0}, Vec(110.0f, 100.0f, 10.0f), K::Colour({1, 2, 3, 4}), F32(5.0f)});
+    EXPECT_EQ(record.size(), TestFixture::Zone::kHasAlpha ? 22u : 21u);
+    EXPECT_EQ(this->AtAlice(), (Wires{{K::kIn, record}}));
 
     zone->SetRadius(7.5f);
     EXPECT_EQ(this->AtAlice(), (Wires{{K::kUpdate, Concat({{0, 0}, F32(7.5f)})}}));
@@ -97,10 +103,9 @@ TYPED_TEST(Zones, ItsMessagesReachThePlayersThatStreamIt)
     EXPECT_EQ(this->AtAlice(), (Wires{colour, colour}));
 
     auto* far = this->Make(CVector(-2000.0f, -1900.0f, 0.0f), 3.0f);
-    far->SetPosition(PlacedPlayers::kAliceAt.x, PlacedPlayers::kAliceAt.y + 20.0f, PlacedPlayers::kAliceAt.z);
-    EXPECT_EQ(this->AtAlice(),
-              (Wires{this->StreamIn(far), {K::kUpdate, Concat({{0, 1}, F32(100.0f), F32(120.0f),
-                                                                 F32(10.0f)})}}));
+    far->SetPosition(kAliceAt.x, kAliceAt.y + 20.0f, kAliceAt.z);
+    Wire moved{K::kUpdate, Concat({{0, 1}, F32(100.0f), F32(120.0f), F32(10.0f)})};
+    EXPECT_EQ(this->AtAlice(), (Wires{this->StreamIn(far), moved}));
     zone->SetWorld(1);
     zone->SetWorld(9);
     EXPECT_EQ(this->AtAlice(), (Wires{this->StreamOut(zone)}));
@@ -137,10 +142,10 @@ TYPED_TEST(Zones, TheCentreIsHeldToTheWorld)
 TYPED_TEST(Zones, AnOwnedZoneIsShownToItsOwnerAlone)
 {
     using K = typename TestFixture::Kind;
-    this->Place(this->bob, PlacedPlayers::kAliceAt + CVector(0.0f, 5.0f, 0.0f));
+    this->Place(this->bob, kAliceAt + CVector(0.0f, 5.0f, 0.0f));
     this->AtAlice();
     this->AtBob();
-    auto* zone = this->Make(PlacedPlayers::kAliceAt, 10.0f, this->bob);
+    auto* zone = this->Make(kAliceAt, 10.0f, this->bob);
     const uint32_t id = zone->GetId();
     EXPECT_EQ(zone->GetOwnerId(), static_cast<int32_t>(this->b));
     EXPECT_EQ(this->AtBob(), (Wires{this->StreamIn(zone)}));
@@ -170,7 +175,7 @@ TYPED_TEST(Zones, AnOwnedZoneIsShownToItsOwnerAlone)
 TYPED_TEST(Zones, CrossingReportsMustAgreeWithTheDistance)
 {
     using K = typename TestFixture::Kind;
-    auto* zone = this->Make(PlacedPlayers::kAliceAt, 5.0f);
+    auto* zone = this->Make(kAliceAt, 5.0f);
     struct Case {
         float offset;
         bool entered;
@@ -182,7 +187,7 @@ TYPED_TEST(Zones, CrossingReportsMustAgreeWithTheDistance)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << (c.entered ? " entered" : " exited"));
-        this->alice->MovePosition(PlacedPlayers::kAliceAt.x, PlacedPlayers::kAliceAt.y, PlacedPlayers::kAliceAt.z + c.offset);
+        this->alice->MovePosition(kAliceAt.x, kAliceAt.y, kAliceAt.z + c.offset);
         this->events.clear();
         this->Report(this->aliceClient, zone->GetId(), c.entered);
         EXPECT_EQ(this->EventSlots(), c.event ? Events{c.event} : Events{});
@@ -200,7 +205,7 @@ TYPED_TEST(Zones, CrossingReportsMustAgreeWithTheDistance)
 TYPED_TEST(Zones, DeletingTheZoneInItsEventDestroysItWithinTheReport)
 {
     using K = typename TestFixture::Kind;
-    auto* zone = this->Make(PlacedPlayers::kAliceAt, 5.0f);
+    auto* zone = this->Make(kAliceAt, 5.0f);
     const int32_t id = static_cast<int32_t>(zone->GetId());
     Wire out = this->StreamOut(zone);
     this->AtAlice();

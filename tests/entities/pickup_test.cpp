@@ -143,7 +143,7 @@ TEST_F(Pickups, IdsSerialsAndAFullPool)
     EXPECT_EQ(seven->GetSerial(), Serial(2, 7));
     seven->Refresh();
     EXPECT_EQ(seven->GetSerial(), Serial(3, 7));
-    EXPECT_FALSE(Pool().HandleClaim(alice, Serial(1, 7)));
+    EXPECT_FALSE(Pool().HandleClaim(*alice, Serial(1, 7)));
 
     EXPECT_TRUE(Pool().Delete(1));
     EXPECT_EQ(Pool().Get(1), nullptr);
@@ -288,8 +288,9 @@ TEST_F(Pickups, RemovingTheClaimantInTheAttemptGivesNothing)
 {
     CPickup* pickup = MakeShown(366, 10);
     action = [&](ProbeControl& probe) {
-        if (probe.last.slot == kPickAttemptEvent)
+        if (probe.last.slot == kPickAttemptEvent) {
             EXPECT_FALSE(world->Pool().Delete(a, DISCONNECT_KICKED)) << "held by the claim";
+        }
     };
     aliceClient.Send(MSG_PICKUP_CLAIM, U32(pickup->GetSerial()));
     EXPECT_TRUE(RunUntil([&] { return world->Pool().Get(a) == nullptr; }));

@@ -5,27 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "shared/message_ids.h"
+#include "support/check_plugin.h"
 #include "support/object_world.h"
-#include "support/plugin_host.h"
 #include "support/stream_test_kinds.h"
 
 namespace {
 
 using testclient::CTestClient;
 using Wires = std::vector<Wire>;
-
-// "<n> checks, 0 failed" for the group, with n above 0, and no failure.
-void ExpectPassed(const std::string& log, const std::string& group)
-{
-    EXPECT_EQ(log.find("FAIL"), std::string::npos) << log;
-    std::regex passed("object_functions: " + group + ": [1-9][0-9]* checks, 0 failed\n");
-    EXPECT_TRUE(std::regex_search(log, passed)) << log;
-}
 
 CQuaternion AboutZ(float angle) { return CQuaternion(CVector(0, 0, angle)); }
 
@@ -42,14 +33,6 @@ Wire Rotation(const CQuaternion& rotation)
 // plugins; then Alice, Bob and Carol join, spawned 1000 units apart.
 class ObjectFunctions : public ::testing::Test {
 protected:
-    ObjectFunctions()
-    {
-        host.Install("object_functions", {"object_functions"});
-        OutputCapture capture;
-        host.Manager().LoadPluginList("object_functions");
-        entryLog = capture.Log();
-    }
-
     void SetUp() override
     {
         world = std::make_unique<CObjectWorld>();
@@ -67,13 +50,6 @@ protected:
         world.reset();
     }
 
-    std::string Run(const std::string& group)
-    {
-        OutputCapture capture;
-        host.Functions().SendPluginCommand(0, "%s", group.c_str());
-        return capture.Log();
-    }
-
     struct Messages {
         Wires atAlice, atBob, atCarol;
     };
@@ -83,8 +59,7 @@ protected:
                 DrainWires(carol, c->GetId())};
     }
 
-    TestPluginHost host;
-    std::string entryLog;
+    CCheckPlugin plugin{"object_functions"};
     std::unique_ptr<CObjectWorld> world;
     CTestClient alice, bob, carol;
     CPlayer* a = nullptr;
@@ -94,16 +69,16 @@ protected:
 
 TEST_F(ObjectFunctions, BeforeTheCoreNothingNamesAnObject)
 {
-    ExpectPassed(entryLog, "before the core");
+    plugin.ExpectPassed(plugin.EntryLog(), "before the core");
 }
 
 TEST_F(ObjectFunctions, EverySlotOnTheObjectsOfAPlugin)
 {
-    ExpectPassed(Run("none"), "none");
+    plugin.ExpectPassed(plugin.Run("none"), "none");
     Messages sent = Received();
     EXPECT_EQ(sent.atAlice, Wires{});
 
-    ExpectPassed(Run("create"), "create");
+    plugin.ExpectPassed(plugin.Run("create"), "create");
     sent = Received();
     const Bytes still = Concat({Vec(10, 0, 5), Quat(CQuaternion()), {0, 0}});
     EXPECT_EQ(sent.atAlice,
@@ -114,7 +89,7 @@ TEST_F(ObjectFunctions, EverySlotOnTheObjectsOfAPlugin)
                                  {MSG_OBJECT_STREAM_OUT, U16(1)}}));
     EXPECT_EQ(sent.atCarol, Wires{});
 
-    ExpectPassed(Run("change"), "change");
+    plugin.ExpectPassed(plugin.Run("change"), "change");
     sent = Received();
     EXPECT_EQ(sent.atAlice,
               (Wires{{MSG_OBJECT_ALPHA, {0, 0, 128, 0x00, 0x10}},
@@ -128,10 +103,10 @@ TEST_F(ObjectFunctions, EverySlotOnTheObjectsOfAPlugin)
     EXPECT_EQ(sent.atBob, Wires{});
 
     world->Advance(1000);
-    ExpectPassed(Run("midway"), "midway");
+    plugin.ExpectPassed(plugin.Run("midway"), "midway");
     EXPECT_EQ(Received().atAlice, Wires{});
 
-    ExpectPassed(Run("relative"), "relative");
+    plugin.ExpectPassed(plugin.Run("relative"), "relative");
     CQuaternion turned = AboutZ(1);
     turned.Normalise();
     EXPECT_EQ(Received().atAlice, (Wires{Position({110, 10, 5}), Rotation(turned),
@@ -140,13 +115,13 @@ TEST_F(ObjectFunctions, EverySlotOnTheObjectsOfAPlugin)
 
     CPlayerTestAccess::SetStandingOn(a, 1001);
     CPlayerTestAccess::SetStandingOn(b, 1002);
-    ExpectPassed(Run("standing"), "standing");
+    plugin.ExpectPassed(plugin.Run("standing"), "standing");
 
     // The plugin deletes the object inside the touch report's event: it
     // is destroyed once the report lets go of it.
     OutputCapture capture;
     world->Objects().HandleTouchReport(*a, 0);
-    ExpectPassed(capture.Log(), "pending");
+    plugin.ExpectPassed(capture.Log(), "pending");
     EXPECT_EQ(world->Objects().Get(0), nullptr);
     EXPECT_EQ(Received().atAlice, (Wires{{MSG_OBJECT_STREAM_OUT, U16(0)}}));
 }

@@ -11,10 +11,12 @@
 #include "support/joining_world.h"
 
 class PlacedPlayers : public JoiningWorld {
-protected:
+public:
     static constexpr int32_t kPoolChangeEvent = 34;
     static inline const CVector kAliceAt{100.0f, 100.0f, 10.0f};
     static inline const CVector kBobAt{1000.0f, 1000.0f, 10.0f};
+
+protected:
 
     void SetUp() override;
     void TearDown() override;
