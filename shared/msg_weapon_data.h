@@ -5,9 +5,7 @@
 
 #include <cstdint>
 
-namespace RakNet {
-class BitStream;
-}
+#include "shared/msg_entry_list.h"
 
 // Weapon byte of an entry that concerns every weapon.
 constexpr uint8_t kWeaponDataEveryWeapon = 0xFF;
@@ -19,24 +17,20 @@ constexpr uint8_t kWeaponDataResetFlag = 0x80;
 constexpr uint32_t kWeaponDataResetValue = 0xFFFFFFFF;
 
 struct WeaponDataEntry {
+    static constexpr uint32_t kBits = (1 + 1 + 4) * 8;
+
     uint8_t nWeapon;
     uint8_t nField;
     uint32_t nValue;
+
+    void Write(RakNet::BitStream& bs) const;
+    void Read(RakNet::BitStream& bs);
 };
 
-struct MsgWeaponData {
-    static constexpr uint32_t kMaxEntries = 20;
-
-    uint8_t nCount = 0;
-    WeaponDataEntry aEntries[kMaxEntries] = {};
-
-    // Appends one entry; false, with nothing changed, when the message is full.
-    bool Add(uint8_t weapon, uint8_t field, uint32_t value);
-    bool IsFull() const { return nCount >= kMaxEntries; }
-
-    // Writes the payload (the caller has written the identifier).
-    void Write(RakNet::BitStream& bs) const;
-    // Reads a payload; false, with the message and the read position
-    // unchanged, for a count outside 1..20 or fewer bytes than it needs.
-    bool Read(RakNet::BitStream& bs);
+struct MsgWeaponData : MsgEntryList<WeaponDataEntry, 20> {
+    using MsgEntryList::Add;
+    bool Add(uint8_t weapon, uint8_t field, uint32_t value)
+    {
+        return Add(WeaponDataEntry{weapon, field, value});
+    }
 };

@@ -12,6 +12,7 @@
 #include "entities/object_pool.h"
 #include "entities/pickup_pool.h"
 #include "entities/player_pool.h"
+#include "entities/vehicle_pool.h"
 #include "network/message_handlers.h"
 #include "platform/platform.h"
 #include "platform/tick.h"
@@ -92,11 +93,14 @@ CServer::~CServer()
     CNetworkManager::SetDatagramResponder(nullptr);
 }
 
-// Players first of all pools.
+// Players first of all pools, then vehicles, pickups, objects, the radio
+// streams, checkpoints and spheres.
 void CServer::CreatePools()
 {
     if (!m_pPlayerPool)
         m_pPlayerPool = new CPlayerPool;
+    if (!m_pVehiclePool)
+        m_pVehiclePool = new CVehiclePool;
     if (!m_pPickupPool)
         m_pPickupPool = new CPickupPool;
     if (!m_pObjectPool)
@@ -116,17 +120,18 @@ void CServer::CreateStreamer()
     if (m_pStreamer)
         return;
     m_pStreamer = new CStreamer(kStreamInterval, kProximityInterval);
+    m_pStreamer->SetKindOps(STREAM_KIND_VEHICLE, &g_VehicleStreamOps);
     m_pStreamer->SetKindOps(STREAM_KIND_PICKUP, &CPickup::kStreamOps);
     m_pStreamer->SetKindOps(STREAM_KIND_OBJECT, &CObject::kStreamOps);
     m_pStreamer->SetKindOps(STREAM_KIND_CHECKPOINT, &CCheckpoint::kStreamOps);
     m_pStreamer->SetKindOps(STREAM_KIND_SPHERE, &CSphere::kStreamOps);
 }
 
-// Pickups, objects, checkpoints and spheres go first, then every player
-// leaves, while the streamer and the network still exist: each is streamed
-// out of the views that hold it. Each pool is nulled only once its
-// entities are gone, so that plugins still find them from their deleted
-// events.
+// Pickups, objects, checkpoints and spheres go first; then the vehicles,
+// releasing their occupants; then every player leaves; all while the
+// streamer and the network still exist: each is streamed out of the views
+// that hold it. Each pool is nulled only once its entities are gone, so
+// that plugins still find them from their deleted events.
 void CServer::DestroyPools()
 {
     delete m_pPickupPool;
@@ -137,8 +142,12 @@ void CServer::DestroyPools()
     m_pCheckpointPool = nullptr;
     delete m_pSpherePool;
     m_pSpherePool = nullptr;
+    if (m_pVehiclePool)
+        m_pVehiclePool->DeleteAll();
     if (m_pPlayerPool)
         m_pPlayerPool->DeleteAll();
+    delete m_pVehiclePool;
+    m_pVehiclePool = nullptr;
     delete m_pPlayerPool;
     m_pPlayerPool = nullptr;
     delete m_pStreamer;
@@ -179,6 +188,7 @@ void CServer::Process()
         return;
 
     ProcessPool(m_pPlayerPool, TIMING_PLAYERS);
+    ProcessPool(m_pVehiclePool, TIMING_VEHICLES);
     ProcessPool(m_pPickupPool, TIMING_PICKUPS);
     ProcessPool(m_pObjectPool, TIMING_OBJECTS);
     ProcessStreamer();

@@ -18,6 +18,7 @@ class CPickupPool;
 class CPlayerPool;
 class CRadioStreamList;
 class CStreamer;
+class CVehiclePool;
 struct QuerySnapshot;
 
 class CServer {
@@ -40,6 +41,7 @@ public:
     void CreatePools();
     void CreateStreamer();
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
+    CVehiclePool* GetVehiclePool() const { return m_pVehiclePool; }
     CObjectPool* GetObjectPool() const { return m_pObjectPool; }
     CPickupPool* GetPickupPool() const { return m_pPickupPool; }
     CCheckpointPool* GetCheckpointPool() const { return m_pCheckpointPool; }
@@ -297,6 +299,7 @@ private:
     // Frame state, owned objects and per-connection state.
     uint8_t m_bRunning;
     CPlayerPool* m_pPlayerPool = nullptr;
+    CVehiclePool* m_pVehiclePool = nullptr;
     CObjectPool* m_pObjectPool = nullptr;
     CPickupPool* m_pPickupPool = nullptr;
     CCheckpointPool* m_pCheckpointPool = nullptr;

@@ -12,6 +12,7 @@
 #include "core/server.h"
 #include "entities/object_pool.h"
 #include "entities/player_pool.h"
+#include "entities/vehicle_pool.h"
 #include "plugins/plugin_manager.h"
 #include "shared/send_record.h"
 #include "shared/msg_player.h"
@@ -136,7 +137,8 @@ void CPlayer::SendJoinSequence()
         streamer->SendWorldModelMasks(this);
     m_pPool->SendAllInfo(this);
     CWeaponData::SendAllTo(m_nId);
-    // 220 per-model handling rules (handling rules).
+    if (CVehiclePool* vehicles = g_pServer->GetVehiclePool())
+        vehicles->SendModelHandling(this);
     CMarkers::SendAllTo(GetWorlds());
     CKeyBinds::SendAllTo(m_nId);
     if (CRadioStreamList* radio = g_pServer->GetRadioStreams())
@@ -149,7 +151,7 @@ CPlayer::~CPlayer()
 {
     // His spectators stop watching him (spectating).
     g_pServer->AnnounceDisconnect(m_nId, m_szName, m_nDisconnectReason);
-    // His vehicle claims are released, with OnPlayerExitVehicle (vehicle entry).
+    ReleaseVehicle(true);
     if (m_pGrid)
         m_pGrid->Remove(m_GridLink);
     if (CStreamer* streamer = Streamer())

@@ -26,6 +26,8 @@ class CObject;
 class CPlayer;
 class CPlayerPool;
 class CSpatialGrid;
+class CVehicle;
+struct EntryCodes;
 
 enum PlayerState : uint8_t {
     PLAYER_STATE_ON_FOOT = 1,
@@ -174,12 +176,63 @@ public:
     void ClearSpawned() { m_bSpawned = 0; }
     // The target id alone (255 for none); spectating does the rest.
     void SetSpectateTargetId(uint8_t target) { m_nSpectateTarget = target; }
+    // Raises OnPlayerStateChange (old, new), also when they are equal, then
+    // stores the state. False when a plugin removed him meanwhile: the
+    // caller must not touch him again.
+    bool SetState(uint8_t state);
+    // Slot 0 becomes current with its weapon and ammunition. Pending: no
+    // effect.
+    void SelectFist();
     // Shifts the speed samples, oldest out, and takes their mean, along
     // which the streamer looks ahead.
     void PushSpeedSample(const CVector& speed);
     // The next server change sequence for a change of that kind, stamped
     // with the frame tick; 0, with nothing recorded, for an unknown kind.
     uint32_t StampServerChange(uint8_t kind);
+
+    // Vehicle entry (player_vehicle.cpp). Each operation that raises an
+    // event answers false, or ENTRY_PLAYER_LEAVING, when a plugin removed
+    // him meanwhile: the caller must not touch him again.
+    //
+    // A request to enter (client message 170 with placed 0, a plugin's
+    // placement with placed 1): any claim he holds is given up, the door
+    // and seat are claimed by the rules of the vehicle's model class, the
+    // plugins asked, and his observers and he told (162); a refusal is
+    // answered with 163 and its VehicleEntryResult.
+    int32_t RequestEnterVehicle(uint16_t vehicleId, uint8_t codeA, uint8_t codeB, uint8_t kind,
+                                uint8_t placed);
+    // A plugin's placement in a seat (0 the driver), making room in the
+    // driver seat when asked; minus the request's result, or 0 when the
+    // class offers no such seat or the driver seat stays taken.
+    int32_t PutInVehicle(CVehicle& vehicle, int32_t seat, int32_t makeRoom, int32_t direct);
+    // His first driver or passenger record for the vehicle he claimed
+    // completes the entry (OnPlayerEnterVehicle; he may become its sync
+    // source); a record that does not match his claims puts him on foot
+    // with a position message. True when the record may be applied: hold
+    // the vehicle across this and the record's application, since a
+    // plugin may delete it in the event, and then false is answered.
+    bool ValidateDriverSync(CVehicle* vehicle);
+    bool ValidatePassengerSync(CVehicle* vehicle, int32_t seat);
+    // Frees his door, seat and driver claims; when he sat in the vehicle,
+    // it chooses a new sync source if he was it, and with notify
+    // OnPlayerExitVehicle is raised. Bookkeeping that does not match is
+    // reported to every player and left as it is.
+    bool ReleaseVehicle(bool notify);
+    // Out of his vehicle and on foot where he is, raised by height: the
+    // fist, no speed, an on-foot relay pending, state on foot and
+    // OnPlayerUpdate. Pending: no effect.
+    bool ResetToOnFoot(float height);
+    // Message 162 about his entry to the receiver; to himself with the
+    // vehicle's radio.
+    void SendVehicleEntry(const CPlayer* receiver, const CVehicle& vehicle, uint8_t codeA,
+                          uint8_t codeB, uint8_t kind) const;
+    // The entry steps of his update: an entry not completed by its
+    // deadline is given up, and the entry window closes after 2000 ms.
+    void ProcessVehicleEntry();
+    // The vehicle he is entering or sits in, and the one he stands on;
+    // null for none.
+    CVehicle* GetEntryVehicle() const;
+    CVehicle* GetStandingOnVehicle() const;
 
     // Senders and relays.
     void SendKickNotice(uint8_t value) const;  // 178: 0 kick, 1 ban
@@ -291,6 +344,20 @@ private:
     ~CPlayer() override;
 
     void SendJoinSequence();
+    // Frees the door and the seat he claimed in the vehicle; a claim that
+    // does not match is reported and left.
+    void ReleaseDoor(CVehicle& vehicle);
+    void ReleaseSeat(CVehicle& vehicle);
+    void ReportBrokenClaim(const char* code) const;
+    // ResetToOnFoot (h), then his position raised by h again with its
+    // message: a record that does not match his claims.
+    void PutOnFoot(float height);
+    // The completion of a claimed entry, once its record arrived.
+    bool IsClaimStillHeld(const CVehicle& vehicle, uint8_t seatState) const;
+    void CompleteEntry(CVehicle& vehicle);
+    // Answers a refused request with 163.
+    int32_t RefuseEntry(uint16_t vehicleId, const EntryCodes& codes, int32_t result) const;
+    int32_t AcceptEntry(CVehicle& vehicle, const EntryCodes& codes);
     // His view rebuilt at once, after a teleport or a world change.
     void StreamNow();
     // Skin and team: stored; with send, to his observers and himself.

@@ -151,17 +151,43 @@ void CPlayer::SetPosition(float x, float y, float z, bool send)
     MovePosition(x, y, z);
     if (!send)
         return;
-    StreamNow();
-    // A vehicle he claims is released, with notice (vehicle entry).
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, MSG_SET_POSITION, m_vecPosition);
-    SendToSelf(bs);
-    // He is put on foot with the fist, at rest, with OnPlayerUpdate (vehicle entry).
+    // Leaving his vehicle and going on foot raise events in which plugins
+    // may remove him.
+    HoldAround([&] {
+        StreamNow();
+        if (m_nVehicleEntryState != VEHICLE_ENTRY_NONE && (!ReleaseVehicle(true) || IsPendingDelete()))
+            return;
+        RakNet::BitStream bs;
+        BuildRecordMessage(&bs, MSG_SET_POSITION, m_vecPosition);
+        SendToSelf(bs);
+        ResetToOnFoot(0.0f);
+    });
 }
 
 void CPlayer::SetPositionVec(const CVector& position, bool send)
 {
     SetPosition(position.x, position.y, position.z, send);
+}
+
+bool CPlayer::SetState(uint8_t state)
+{
+    uint8_t old = m_nState;
+    bool here = HoldAround([&] {
+        if (g_pPluginManager)
+            g_pPluginManager->OnPlayerStateChange(m_nId, old, state);
+    });
+    if (here)
+        m_nState = state;
+    return here;
+}
+
+void CPlayer::SelectFist()
+{
+    if (IsPendingDelete())
+        return;
+    m_nWeaponSlot = 0;
+    m_nWeapon = m_anSlotWeapon[0];
+    m_nAmmo = m_anSlotAmmo[0];
 }
 
 void CPlayer::SetSpeed(float x, float y, float z, bool send)

@@ -8,9 +8,7 @@
 //
 // Waiting, with their failure values: the spawn grant and class selection
 // (153-155), weapons given, set, selected and removed (212, 213, 216, 220,
-// 221) and spectating (231) for spawning and weapons; putting a player in a
-// vehicle and taking him out (187, 188) for vehicle entry; the vehicle he
-// stands on (227) for the vehicle pool.
+// 221) and spectating (231) for spawning and weapons.
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +18,7 @@
 #include "core/server_output.h"
 #include "entities/object.h"
 #include "entities/player_pool.h"
+#include "entities/vehicle_pool.h"
 #include "plugins/entity_slots.h"
 #include "plugins/function_table.h"
 #include "plugins/out_params.h"
@@ -303,6 +302,41 @@ uint32_t GetSyncFlag(int32_t playerId)
 
 // Slots 189-211: vehicle entry and the option bits.
 
+CVehicle* FindVehicle(int32_t vehicleId)
+{
+    CVehiclePool* pool = g_pServer ? g_pServer->GetVehiclePool() : nullptr;
+    return pool ? pool->Get(vehicleId) : nullptr;
+}
+
+int32_t PutPlayerInVehicle(int32_t playerId, int32_t vehicleId, int32_t slot, int32_t makeRoom,
+                           int32_t direct)
+{
+    CPlayer* player = FindPlayer(playerId);
+    CVehicle* vehicle = FindVehicle(vehicleId);
+    return player && vehicle ? player->PutInVehicle(*vehicle, slot, makeRoom, direct) : 0;
+}
+
+// Put on foot where he is, which takes him out with its message, then
+// released; his exit event may remove him in between.
+uint32_t RemovePlayerFromVehicle(int32_t playerId)
+{
+    CPlayer* player = FindPlayer(playerId);
+    if (!player || player->GetVehicleEntryState() == VEHICLE_ENTRY_NONE)
+        return 0;
+    ScopedEntityLock hold(player);
+    player->SetPositionVec(*player->GetPosition(), true);
+    if (!player->IsPendingDelete())
+        player->ReleaseVehicle(true);
+    return 1;
+}
+
+int32_t GetPlayerStandingOnVehicle(int32_t playerId)
+{
+    const CPlayer* player = FindPlayer(playerId);
+    const CVehicle* vehicle = player ? player->GetStandingOnVehicle() : nullptr;
+    return vehicle ? vehicle->GetId() : -1;
+}
+
 int32_t GetPlayerInVehicleSlot(int32_t playerId)
 {
     const CPlayer* player = FindPlayer(playerId);
@@ -487,8 +521,8 @@ void FillPlayerFunctions(PluginFunctionTable& t)
     t.GetPlayerGameKeys = PlayerValue<&CPlayer::GetKeys, -1>;
     t.GetPlayerAim2 = PlayerAim<&CPlayer::GetAim2>;
     t.GetPlayerAim1 = PlayerAim<&CPlayer::GetAim1>;
-    t.PutPlayerInVehicle = Waiting<0>;
-    t.RemovePlayerFromVehicle = Waiting<0>;
+    t.PutPlayerInVehicle = PutPlayerInVehicle;
+    t.RemovePlayerFromVehicle = RemovePlayerFromVehicle;
     t.GetPlayerInVehicleStatus = PlayerValue<&CPlayer::GetVehicleEntryState>;
     t.GetPlayerInVehicleSlot = GetPlayerInVehicleSlot;
     t.GetPlayerVehicleId = PlayerValue<&CPlayer::GetEntryVehicleId>;
@@ -528,7 +562,7 @@ void FillPlayerFunctions(PluginFunctionTable& t)
     t.IsCameraLocked = PlayerValue<&CPlayer::IsCameraLocked>;
     t.SendPlayerCodePair = SendPlayerCodePair;
     t.SetPlayerClientByte = SetPlayerClientByte;
-    t.GetPlayerStandingOnVehicle = Waiting<-1>;
+    t.GetPlayerStandingOnVehicle = GetPlayerStandingOnVehicle;
     t.GetPlayerStandingOnObject = GetPlayerStandingOnObject;
     t.IsPlayerAway = PlayerValue<&CPlayer::IsAway>;
     t.GetPlayerSpectateTarget = GetPlayerSpectateTarget;

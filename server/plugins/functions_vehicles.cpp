@@ -1,14 +1,37 @@
 // Table slots 233-306, 347 and 348: vehicles and handling rules.
 //
-// Waiting for the vehicle pool and the handling rules: every slot answers as
-// for an id that names no vehicle and changes nothing.
+// Creation and deletion act; the other slots wait for their operations to
+// be reached from the table, and answer as for an id that names no vehicle.
+#include "core/globals.h"
+#include "core/server.h"
+#include "entities/vehicle_pool.h"
 #include "plugins/function_table.h"
 #include "plugins/waiting_slot.h"
 
+namespace {
+
+// Null before the core exists.
+CVehiclePool* Vehicles() { return g_pServer ? g_pServer->GetVehiclePool() : nullptr; }
+
+int32_t CreateVehicle(int32_t model, int32_t world, float x, float y, float z, float angle,
+                      int32_t colour1, int32_t colour2)
+{
+    CVehiclePool* pool = Vehicles();
+    return pool ? pool->Create(model, world, x, y, z, angle, colour1, colour2) : 0;
+}
+
+uint32_t DeleteVehicle(int32_t vehicleId)
+{
+    CVehiclePool* pool = Vehicles();
+    return pool && pool->Delete(vehicleId) ? 1 : 0;
+}
+
+}  // namespace
+
 void FillVehicleFunctions(PluginFunctionTable& t)
 {
-    t.CreateVehicle = Waiting<0>;
-    t.DeleteVehicle = Waiting<0>;
+    t.CreateVehicle = CreateVehicle;
+    t.DeleteVehicle = DeleteVehicle;
     t.GetVehicleSyncSource = Waiting<-1>;
     t.GetVehicleSyncType = Waiting<-1>;
     t.IsVehicleStreamedForPlayer = Waiting<0>;
