@@ -47,10 +47,3 @@ void CObjectWorld::Frame()
     Objects().Process();
     Streamer().Process();
 }
-
-Bytes U16(uint16_t value)
-{
-    return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-}
-
-Bytes Quat(float x, float y, float z, float w) { return Concat({F32(w), F32(z), F32(y), F32(x)}); }

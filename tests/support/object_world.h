@@ -41,9 +41,5 @@ private:
     CPlayerWorld m_world;
 };
 
-// Numbers as they travel.
-Bytes U16(uint16_t value);
-// A rotation travels as one reversed block: w, z, y, x.
-Bytes Quat(float x, float y, float z, float w);
 inline Bytes Vec(const CVector& v) { return Vec(v.x, v.y, v.z); }
 inline Bytes Quat(const CQuaternion& q) { return Quat(q.x, q.y, q.z, q.w); }

@@ -121,6 +121,8 @@ Bytes U32(uint32_t value)
             static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
 }
 
+Bytes U16(uint16_t value) { return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}; }
+
 Bytes Concat(std::initializer_list<Bytes> parts)
 {
     Bytes all;
@@ -137,5 +139,7 @@ Bytes F32(float value)
 }
 
 Bytes Vec(float x, float y, float z) { return Concat({F32(z), F32(y), F32(x)}); }
+
+Bytes Quat(float x, float y, float z, float w) { return Concat({F32(w), F32(z), F32(y), F32(x)}); }
 
 Bytes Text(const char* text) { return Bytes(text, text + strlen(text)); }

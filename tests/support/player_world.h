@@ -52,13 +52,16 @@ struct Wire {
 };
 void PrintTo(const Wire& wire, std::ostream* os);
 
-// A u32 big-endian, as keys and numbers travel.
+// A u32 and a u16 big-endian, as keys and numbers travel.
 Bytes U32(uint32_t value);
+Bytes U16(uint16_t value);
 Bytes Concat(std::initializer_list<Bytes> parts);
 // A float as it travels alone: its bits as a u32.
 Bytes F32(float value);
 // A vector travels as one reversed block: z, y, x.
 Bytes Vec(float x, float y, float z);
+// A rotation travels as one reversed block: w, z, y, x.
+Bytes Quat(float x, float y, float z, float w);
 // A text's bytes, without the terminator.
 Bytes Text(const char* text);
 

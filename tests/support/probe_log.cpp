@@ -16,7 +16,12 @@ ProbeLog::ProbeLog()
     ProbeControl& probe = m_host.Probe(0);
     probe.context = this;
     probe.onEvent = [](void* context, ProbeControl* control) {
-        static_cast<ProbeLog*>(context)->m_events.push_back(control->last);
+        ProbeLog& log = *static_cast<ProbeLog*>(context);
+        // Copied: the action may raise events of its own.
+        ProbeEvent event = control->last;
+        log.m_events.push_back(event);
+        if (log.m_action)
+            log.m_action(event);
     };
     ConnectPluginEvents();
 }

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "support/plugin_host.h"
@@ -21,12 +23,18 @@ public:
     ProbeLog& operator=(const ProbeLog&) = delete;
 
     PluginFunctionTable& Functions() { return *m_host.Probe(0).functions; }
+    // What the probe answers, among the rest.
+    ProbeControl& Probe() { return m_host.Probe(0); }
     const std::vector<ProbeEvent>& Events() const { return m_events; }
     // The pool-change events since the last Clear, in order.
     std::vector<PoolChange> PoolChanges() const;
     void Clear() { m_events.clear(); }
+    // Runs inside every event, after it is logged: the test's part of the
+    // plugin. Null removes it.
+    void SetAction(std::function<void(const ProbeEvent&)> action) { m_action = std::move(action); }
 
 private:
     TestPluginHost m_host;
     std::vector<ProbeEvent> m_events;
+    std::function<void(const ProbeEvent&)> m_action;
 };

@@ -109,17 +109,22 @@ using CTestSphere = CTestStreamed<STREAM_KIND_SPHERE>;
 void InstallTestKinds(CStreamer& streamer);
 void RemoveTestKinds(CStreamer& streamer);
 
-// What only later work changes in a player (vehicle entry, death, his
-// synchronisation), reached by tests.
+// What only later work changes in a player (death, his synchronisation),
+// and the entry fields without accessors, reached by tests.
 struct CPlayerTestAccess {
     static void SetEntryVehicle(CPlayer* player, uint16_t vehicleId)
     {
         player->m_nEntryVehicleId = vehicleId;
     }
     static EntityLink& GridLink(CPlayer* player) { return player->m_GridLink; }
-    // What his synchronisation says he stands on: 1001 to 4000 an object.
+    // What his synchronisation says he stands on: 1 to 1000 a vehicle,
+    // 1001 to 4000 an object.
     static void SetStandingOn(CPlayer* player, uint16_t carrier)
     {
         player->m_nStandingOn = carrier;
     }
+    static uint8_t EntryDoor(const CPlayer* player) { return player->m_nEntryDoor; }
+    static uint32_t EntryDeadline(const CPlayer* player) { return player->m_nEntryDeadline; }
+    static uint32_t EntryAckDeadline(const CPlayer* player) { return player->m_nEntryAckDeadline; }
+    static uint8_t PendingSync(const CPlayer* player) { return player->m_nPendingSync; }
 };
