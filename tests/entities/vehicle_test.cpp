@@ -375,11 +375,28 @@ TEST_F(SyncSource, RecordsOfTheSourceAreTakenAndRelayedByThePass)
     DrainAll();
     EXPECT_EQ(atBob, Wires{});
 
-    // The driver's own record travels with his relay: no 151.
+    // The record for a driver's relay keeps the sync values.
     VehicleSyncData filled{};
     v->FillSyncRecord(filled);
-    EXPECT_EQ(filled.m_afSyncFloats[0], 0.25f);
+    float first = filled.m_afSyncFloats[0];
+    EXPECT_EQ(first, 0.25f);
     EXPECT_EQ(filled.m_bRespawnFlag, 0);
+}
+
+// A seated driver's record travels with his own relay: the pass sends no
+// 151 and reports the update as a driver's.
+TEST_F(SyncSource, ADriversRecordIsOnlyReported)
+{
+    ASSERT_EQ(a->PutInVehicle(*v, 0, 0, 1), 0);
+    ASSERT_TRUE(a->ValidateDriverSync(v));
+    plugin.Clear();
+    ASSERT_TRUE(v->ApplySync(a->GetId(), Record(CVector(40, 0, 10), 0)));
+    Pass(10);
+    DrainAll();
+    EXPECT_EQ(Only(atBob, MSG_UNOCCUPIED_SYNC), Wires{});
+    std::vector<ProbeEvent> updates = Events(PROBE_VEHICLE_UPDATE);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].args[1], VEHICLE_UPDATE_DRIVER_SYNC);
 }
 
 // For 2000 ms after the server changed the damage word, records do not
