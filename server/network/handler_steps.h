@@ -14,8 +14,12 @@
 #include "entities/refcounter.h"
 #include "network/connection_guards.h"
 
+class CVehicle;
+
 // The sender's player, also one pending delete; null when there is none.
 CPlayer* FindPlayer(uint32_t playerIndex);
+// The vehicle a message names, also one pending delete; null for none.
+CVehicle* FindVehicle(uint16_t vehicleId);
 // The synchronisation records are taken only while the world runs.
 bool IsWorldRunning();
 

@@ -1,5 +1,6 @@
 #include "network/sync_handlers.h"
 
+#include "entities/vehicle.h"
 #include "network/handler_steps.h"
 #include "shared/msg_player_sync.h"
 
@@ -56,8 +57,11 @@ void HandleUnoccupiedVehicleSync(uint32_t playerIndex, uint32_t, const uint8_t* 
     HandleFromPlayer<MsgUnoccupiedSync>(
         playerIndex, payload, length, STEP_NEEDS_RUNNING,
         [](CPlayer& player, const MsgUnoccupiedSync& sync) {
-            // Waiting for the vehicles: the vehicle looked up, the record
-            // dropped unless its spawn count equals the vehicle's (16 bits),
-            // then ApplySync(player id, record) with the vehicle locked.
+            // A record about an earlier life of a respawned vehicle is dropped.
+            CVehicle* vehicle = FindVehicle(sync.m_nVehicleId);
+            if (!vehicle || vehicle->GetSpawnCount() != sync.m_nSpawnCount)
+                return;
+            ScopedEntityLock hold(vehicle);
+            vehicle->ApplySync(player.GetId(), sync.m_Vehicle);
         });
 }

@@ -1,5 +1,6 @@
 #include "network/vehicle_handlers.h"
 
+#include "entities/vehicle.h"
 #include "network/handler_steps.h"
 #include "shared/msg_player_requests.h"
 #include "shared/msg_world_reports.h"
@@ -10,8 +11,8 @@ void HandleEnterVehicleRequest(uint32_t playerIndex, uint32_t, const uint8_t* pa
     HandleFromPlayer<MsgEnterVehicleRequest>(
         playerIndex, payload, length, STEP_HOLD_PLAYER,
         [](CPlayer& player, const MsgEnterVehicleRequest& request) {
-            // Waiting for vehicle entry: RequestEnterVehicle(vehicle id, code
-            // a, code b, kind, placement flag 0).
+            player.RequestEnterVehicle(request.m_nVehicleId, request.m_nCodeA, request.m_nCodeB,
+                                       request.m_nKind, 0);
         });
 }
 
@@ -26,9 +27,13 @@ void HandleVehicleExplode(uint32_t playerIndex, uint32_t, const uint8_t* payload
                           uint32_t length)
 {
     HandleFromJoined<MsgVehicleExplodeReport>(
-        playerIndex, payload, length, [](const MsgVehicleExplodeReport& report) {
-            // Waiting for the vehicles: the vehicle looked up and locked, then
-            // Explode(FindPlayer(playerIndex) ? player id : -1, not forced).
+        playerIndex, payload, length, [playerIndex](const MsgVehicleExplodeReport& report) {
+            CVehicle* vehicle = FindVehicle(report.m_nVehicleId);
+            if (!vehicle)
+                return;
+            const CPlayer* player = FindPlayer(playerIndex);
+            ScopedEntityLock hold(vehicle);
+            vehicle->Explode(player ? player->GetId() : -1, false);
         });
 }
 
@@ -37,8 +42,9 @@ void HandleVehicleFlagBit3(uint32_t playerIndex, uint32_t, const uint8_t* payloa
 {
     HandleFromPlayer<MsgVehicleByte>(
         playerIndex, payload, length, 0, [](CPlayer& player, const MsgVehicleByte& flag) {
-            // Waiting for the vehicles: the vehicle looked up; unless its
-            // GetSyncSource is this player, dropped; else SetFlagBit3(value != 0).
+            CVehicle* vehicle = FindVehicle(flag.m_nVehicleId);
+            if (vehicle && vehicle->GetSyncSource() == player.GetId())
+                vehicle->SetFlagBit3(flag.m_nValue != 0);
         });
 }
 
@@ -47,7 +53,7 @@ void HandleVehicleRadioChange(uint32_t playerIndex, uint32_t, const uint8_t* pay
 {
     HandleFromPlayer<MsgVehicleByte>(
         playerIndex, payload, length, 0, [](CPlayer& player, const MsgVehicleByte& radio) {
-            // Waiting for the vehicles: the vehicle looked up, then
-            // SetRadio(station, player).
+            if (CVehicle* vehicle = FindVehicle(radio.m_nVehicleId))
+                vehicle->SetRadio(radio.m_nValue, &player);
         });
 }

@@ -33,9 +33,11 @@
 #include "core/globals.h"
 #include "core/server.h"
 #include "entities/player_pool.h"
+#include "entities/vehicle_pool.h"
 #include "network/message_handlers.h"
 #include "shared/msg_join_request.h"
 #include "shared/network_manager.h"
+#include "streaming/streamer.h"
 #include "world/key_binds.h"
 
 namespace {
@@ -107,8 +109,25 @@ void EnsureJoined(CNetworkManager& network, uint32_t player)
             g_pServer->KickPlayer(player, true);
         JoinThroughHandshake(network, player, kJoinedNames[player]);
     }
-    if (CPlayer* joined = g_pServer->GetPlayerPool()->Get(player))
+    if (CPlayer* joined = g_pServer->GetPlayerPool()->Get(player)) {
         joined->SetAdmin(player == kAdminIndex ? 1 : 0);
+        // Spawned beside the vehicles, so that entries can be granted.
+        joined->SetSpawned();
+        joined->MovePosition(static_cast<float>(player), 0, 10);
+    }
+}
+
+// A vehicle of each model class beside the joined players, streamed in for
+// them, the nearer player simulating each: entry requests, records and
+// reports reach real vehicles.
+void CreateVehicles()
+{
+    CVehiclePool* vehicles = g_pServer->GetVehiclePool();
+    for (int32_t model : {130, 198, 190}) {
+        int32_t id = vehicles->Create(model, 1, 5, 0, 10, 0, 1, 2);
+        if (CVehicle* vehicle = vehicles->Get(id))
+            g_pServer->GetStreamer()->FindVehicleSyncSource(vehicle);
+    }
 }
 
 void DeliverTargeted(CNetworkManager& network, const std::vector<int32_t>& ids, uint8_t selector,
@@ -147,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (g_pServer->GetClientState(0) != CLIENT_STATE_JOINED ||
         g_pServer->GetClientState(1) != CLIENT_STATE_JOINED)
         abort();
+    CreateVehicles();
 
     while (size >= kRecordHeader) {
         uint8_t selector = data[0];

@@ -99,6 +99,16 @@ std::vector<Wire> DrainWires(testclient::CTestClient& client, uint32_t index)
     return wires;
 }
 
+std::vector<Wire> Only(const std::vector<Wire>& wires, int32_t id)
+{
+    std::vector<Wire> only;
+    for (const Wire& wire : wires) {
+        if (wire.id == id)
+            only.push_back(wire);
+    }
+    return only;
+}
+
 std::vector<int32_t> DrainIds(testclient::CTestClient& client, uint32_t index)
 {
     std::vector<int32_t> ids;

@@ -71,6 +71,8 @@ Bytes Text(const char* text);
 std::vector<testclient::ReceivedMessage> Drain(testclient::CTestClient& client, uint32_t index);
 // The same as identifiers and payloads.
 std::vector<Wire> DrainWires(testclient::CTestClient& client, uint32_t index);
+// The messages of one identifier among them.
+std::vector<Wire> Only(const std::vector<Wire>& wires, int32_t id);
 // Only the identifiers.
 std::vector<int32_t> DrainIds(testclient::CTestClient& client, uint32_t index);
 

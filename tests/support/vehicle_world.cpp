@@ -93,13 +93,3 @@ Bytes StreamIn(uint16_t id, uint8_t model, const CVector& at, uint16_t spawnCoun
     return Concat({U16(id), U16(spawnCount), {model}, Vec(at.x, at.y, at.z), Identity(), {1, 2},
                    F32(1000.0f), U32(0), {flags, 0}});
 }
-
-std::vector<Wire> Only(const std::vector<Wire>& wires, int32_t id)
-{
-    std::vector<Wire> only;
-    for (const Wire& wire : wires) {
-        if (wire.id == id)
-            only.push_back(wire);
-    }
-    return only;
-}

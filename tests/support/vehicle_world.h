@@ -76,5 +76,3 @@ Bytes Identity();
 // undamaged, with angle 0, and the given spawn count and flags byte.
 Bytes StreamIn(uint16_t id, uint8_t model, const CVector& at, uint16_t spawnCount = 0,
                uint8_t flags = 0);
-// The wires of one kind among a list.
-std::vector<Wire> Only(const std::vector<Wire>& wires, int32_t id);
