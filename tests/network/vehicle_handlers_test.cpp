@@ -44,14 +44,6 @@ protected:
     // Waits until each client has what the server sent it so far, which
     // DrainWires then returns.
     Wires At(CTestClient& client, const CPlayer* player) { return DrainWires(client, player->GetId()); }
-    // Sends the message and waits for the player list it requests next:
-    // the server has handled the message by then.
-    void SendSettled(CTestClient& client, int32_t id, const Bytes& payload)
-    {
-        client.Send(id, payload);
-        client.Send(MSG_PLAYER_LIST_REQUEST, Bytes{});
-        EXPECT_TRUE(client.WaitFor(MSG_PLAYER_LIST)) << "message " << id;
-    }
     void Settle()
     {
         At(aliceClient, alice);
