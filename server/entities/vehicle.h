@@ -162,9 +162,9 @@ public:
     void SetFlagBit1(bool on) { SetFlagBit(0x02, on); }
     void SetFlagBit2(bool on) { SetFlagBit(0x04, on); }
     void SetFlagBit3(bool on) { SetFlagBit(0x08, on); }
-    // Below 1 becomes 1, else the low 16 bits; a change lets the streamer
-    // release the occupants left in another world and re-decide the vehicle.
-    void SetWorld(int32_t world);
+    // A change lets the streamer release the occupants left in another
+    // world and re-decide the vehicle; nothing is sent of its own.
+    void SetWorld(uint16_t world);
     // Stored only.
     void SetSpawnPosition(float x, float y, float z);
     void SetSpawnRotation(const CQuaternion& rotation);

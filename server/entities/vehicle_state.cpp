@@ -139,12 +139,11 @@ void CVehicle::SetFlagBit(uint8_t mask, bool on)
     SendToViewers(bs);
 }
 
-void CVehicle::SetWorld(int32_t world)
+void CVehicle::SetWorld(uint16_t world)
 {
-    uint16_t value = world < 1 ? 1 : static_cast<uint16_t>(world);
-    if (IsPendingDelete() || value == m_nWorld)
+    if (IsPendingDelete() || world == m_nWorld)
         return;
-    m_nWorld = value;
+    m_nWorld = world;
     // Occupants left in their world leave it with their exit events.
     ScopedEntityLock hold(this);
     if (CStreamer* streamer = VehicleStreamer())
