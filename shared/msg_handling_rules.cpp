@@ -1,15 +1,8 @@
 #include "shared/msg_handling_rules.h"
 
-void HandlingRuleEntry::Write(RakNet::BitStream& bs) const
-{
-    bs.Write(nKey);
-    bs.Write(nRule);
-    bs.Write(nValue);
-}
+#include "shared/wire_fields.h"
 
-void HandlingRuleEntry::Read(RakNet::BitStream& bs)
-{
-    bs.Read(nKey);
-    bs.Read(nRule);
-    bs.Read(nValue);
-}
+void HandlingRuleEntry::Write(RakNet::BitStream& bs) const { WriteFields(bs, nKey, nRule, nValue); }
+
+// The list has checked that the entry's bytes are there.
+void HandlingRuleEntry::Read(RakNet::BitStream& bs) { ReadFields(bs, nKey, nRule, nValue); }

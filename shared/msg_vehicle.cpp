@@ -1,71 +1,51 @@
 #include "shared/msg_vehicle.h"
 
-#include <BitStream.h>
+#include "shared/wire_fields.h"
 
-void MsgVehicleId::Write(RakNet::BitStream& bs) const { bs.Write(m_nVehicleId); }
+void MsgVehicleId::Write(RakNet::BitStream& bs) const { WriteFields(bs, m_nVehicleId); }
 
 void MsgVehicleStreamIn::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(m_nVehicleId);
-    bs.Write(m_nSpawnCount);
-    bs.Write(m_nModel);
-    m_vecPosition.Write(bs);
-    m_quatRotation.Write(bs);
-    bs.Write(m_nColour1);
-    bs.Write(m_nColour2);
-    bs.Write(m_fHealth);
-    bs.Write(m_nDamageData);
-    bs.Write(m_nFlags);
-    bs.Write(m_nStatusByte);
+    WriteFields(bs, m_nVehicleId, m_nSpawnCount, m_nModel, m_vecPosition, m_quatRotation,
+                m_nColour1, m_nColour2, m_fHealth, m_nDamageData, m_nFlags, m_nStatusByte);
 }
 
 void MsgVehicleVector::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(m_nVehicleId);
-    m_vecValue.Write(bs);
+    WriteFields(bs, m_nVehicleId, m_vecValue);
 }
 
 void MsgVehicleRotation::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(m_nVehicleId);
-    m_quatRotation.Write(bs);
+    WriteFields(bs, m_nVehicleId, m_quatRotation);
 }
 
 void MsgVehicleColours::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(m_nVehicleId);
-    bs.Write(m_nColour1);
-    bs.Write(m_nColour2);
+    WriteFields(bs, m_nVehicleId, m_nColour1, m_nColour2);
 }
 
 void MsgVehicleHealth::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(m_nVehicleId);
-    bs.Write(m_fHealth);
+    WriteFields(bs, m_nVehicleId, m_fHealth);
 }
 
 void MsgVehicleDamage::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(m_nVehicleId);
-    bs.Write(m_nDamageData);
+    WriteFields(bs, m_nVehicleId, m_nDamageData);
 }
 
 void MsgVehicleFlags::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(m_nVehicleId);
-    bs.Write(m_nFlags);
-    bs.Write(m_nStatusByte);
+    WriteFields(bs, m_nVehicleId, m_nFlags, m_nStatusByte);
 }
 
 void MsgVehicleRadio::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(m_nVehicleId);
-    bs.Write(m_nStation);
-    bs.Write(m_bLocked);
+    WriteFields(bs, m_nVehicleId, m_nStation, m_bLocked);
 }
 
 void MsgUnoccupiedRelay::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(m_nVehicleId);
-    m_Record.Write(bs);
+    WriteFields(bs, m_nVehicleId, m_Record);
 }

@@ -1,26 +1,15 @@
 #include "shared/msg_vehicle_entry.h"
 
-#include <BitStream.h>
+#include "shared/wire_fields.h"
 
 void MsgPlayerEnterVehicle::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(m_nKey);
-    bs.Write(m_nVehicleId);
-    bs.Write(m_nCodeA);
-    bs.Write(m_nCodeB);
-    bs.Write(m_nKind);
-    if (!m_bWithRadio)
-        return;
-    bs.Write(m_nRadio);
-    bs.Write(m_bRadioLocked);
+    WriteFields(bs, m_nKey, m_nVehicleId, m_nCodeA, m_nCodeB, m_nKind);
+    if (m_bWithRadio)
+        WriteFields(bs, m_nRadio, m_bRadioLocked);
 }
 
 void MsgEnterVehicleRefused::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(m_nKey);
-    bs.Write(m_nVehicleId);
-    bs.Write(m_nCodeA);
-    bs.Write(m_nCodeB);
-    bs.Write(m_nKind);
-    bs.Write(m_nResult);
+    WriteFields(bs, m_nKey, m_nVehicleId, m_nCodeA, m_nCodeB, m_nKind, m_nResult);
 }

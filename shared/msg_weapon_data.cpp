@@ -1,15 +1,11 @@
 #include "shared/msg_weapon_data.h"
 
+#include "shared/wire_fields.h"
+
 void WeaponDataEntry::Write(RakNet::BitStream& bs) const
 {
-    bs.Write(nWeapon);
-    bs.Write(nField);
-    bs.Write(nValue);
+    WriteFields(bs, nWeapon, nField, nValue);
 }
 
-void WeaponDataEntry::Read(RakNet::BitStream& bs)
-{
-    bs.Read(nWeapon);
-    bs.Read(nField);
-    bs.Read(nValue);
-}
+// The list has checked that the entry's bytes are there.
+void WeaponDataEntry::Read(RakNet::BitStream& bs) { ReadFields(bs, nWeapon, nField, nValue); }

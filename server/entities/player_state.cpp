@@ -155,7 +155,8 @@ void CPlayer::SetPosition(float x, float y, float z, bool send)
     // may remove him.
     HoldAround([&] {
         StreamNow();
-        if (m_nVehicleEntryState != VEHICLE_ENTRY_NONE && (!ReleaseVehicle(true) || IsPendingDelete()))
+        bool inVehicle = m_nVehicleEntryState != VEHICLE_ENTRY_NONE;
+        if (inVehicle && (!ReleaseVehicle(true) || IsPendingDelete()))
             return;
         RakNet::BitStream bs;
         BuildRecordMessage(&bs, MSG_SET_POSITION, m_vecPosition);

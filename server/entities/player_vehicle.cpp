@@ -12,6 +12,7 @@
 #include "entities/vehicle.h"
 #include "entities/vehicle_entry.h"
 #include "entities/vehicle_pool.h"
+#include "entities/vehicle_world.h"
 #include "platform/tick.h"
 #include "plugins/plugin_manager.h"
 #include "shared/msg_vehicle_entry.h"
@@ -30,12 +31,6 @@ constexpr float kNotDriverHeight = 1.0f;
 constexpr float kMismatchHeight = 2.0f;
 
 CVehiclePool* Vehicles() { return g_pServer ? g_pServer->GetVehiclePool() : nullptr; }
-
-CPlayer* FindPlayer(uint32_t id)
-{
-    CPlayerPool* pool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
-    return pool ? pool->Get(id) : nullptr;
-}
 
 struct EntryNotice {
     const CVehicle* vehicle;
@@ -153,7 +148,7 @@ int32_t CPlayer::PutInVehicle(CVehicle& vehicle, int32_t seat, int32_t makeRoom,
     if (seat == 0 && vehicle.GetDriverState() != VEHICLE_ENTRY_NONE) {
         if (makeRoom != 1)
             return 0;
-        if (CPlayer* driver = FindPlayer(vehicle.GetDriver()))
+        if (CPlayer* driver = FindVehiclePlayer(vehicle.GetDriver()))
             driver->ReleaseVehicle(true);
         if (IsPendingDelete() || vehicle.IsPendingDelete())
             return 0;

@@ -143,7 +143,9 @@ uint8_t CVehicle::GetPassenger(uint32_t index) const
 
 uint8_t CVehicle::GetPassengerState(uint32_t index) const
 {
-    return index < kPassengerSeats ? m_anPassengerState[index] : static_cast<uint8_t>(VEHICLE_ENTRY_NONE);
+    if (index >= kPassengerSeats)
+        return VEHICLE_ENTRY_NONE;
+    return m_anPassengerState[index];
 }
 
 uint8_t CVehicle::GetOccupant(uint32_t seat) const
@@ -154,6 +156,11 @@ uint8_t CVehicle::GetOccupant(uint32_t seat) const
 uint8_t CVehicle::GetOccupantState(uint32_t seat) const
 {
     return seat == 0 ? m_nDriverState : GetPassengerState(seat - 1);
+}
+
+uint8_t CVehicle::GetDoorState(uint32_t door) const
+{
+    return door < kVehicleDoors ? m_anDoorState[door] : kDoorFree;
 }
 
 uint8_t CVehicle::GetDoorPlayer(uint32_t door) const
@@ -256,24 +263,6 @@ void CVehicle::SendSync(const CPlayer* player, const VehicleSyncData& record) co
     if (player->GetId() == m_nSyncSource)
         return;
     SendRecord(player->GetId(), MSG_UNOCCUPIED_SYNC, MsgUnoccupiedRelay{m_nId, record});
-}
-
-namespace {
-
-bool SendStreamCB(CPlayer* viewer, CVehicle* vehicle, void* stream)
-{
-    (void)vehicle;
-    SendMessageTo(viewer->GetId(), *static_cast<const RakNet::BitStream*>(stream));
-    return true;
-}
-
-}  // namespace
-
-void CVehicle::SendToViewers(const RakNet::BitStream& stream)
-{
-    if (CStreamer* streamer = VehicleStreamer())
-        streamer->ForEachPlayerStreamingVehicle(this, SendStreamCB,
-                                                const_cast<RakNet::BitStream*>(&stream));
 }
 
 void CVehicle::SendToSyncSource(const RakNet::BitStream& stream) const

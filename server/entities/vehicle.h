@@ -125,7 +125,7 @@ public:
     uint8_t GetPassengerState(uint32_t index) const;
     uint8_t GetOccupant(uint32_t seat) const;
     uint8_t GetOccupantState(uint32_t seat) const;
-    uint8_t GetDoorState(uint32_t door) const { return door < kVehicleDoors ? m_anDoorState[door] : 0; }
+    uint8_t GetDoorState(uint32_t door) const;
     uint8_t GetDoorPlayer(uint32_t door) const;
     void SetDriverSeat(uint8_t player, uint8_t state);
     void SetPassengerSeat(uint32_t index, uint8_t player, uint8_t state);
@@ -247,9 +247,9 @@ private:
 
     void SetFlagBit(uint8_t mask, bool on);
     void SetDamageBits(uint32_t shift, int32_t value);
-    // A built message to every viewer (slots ascending), or to the sync
-    // source when he exists.
-    void SendToViewers(const RakNet::BitStream& stream);
+    // 251 to the viewers.
+    void SendFlagsToViewers();
+    // A built message to the sync source when he exists.
     void SendToSyncSource(const RakNet::BitStream& stream) const;
     void SendRadioToOccupants(const CPlayer* except) const;
     void SendVectorToSyncSource(int32_t messageId, const CVector& given, bool send) const;

@@ -4,11 +4,8 @@
 // one); and message 220, by which every change reaches the clients.
 #include <BitStream.h>
 
-#include <cmath>
-#include <cstring>
-#include <limits>
-
 #include "core/globals.h"
+#include "core/rule_value.h"
 #include "core/server.h"
 #include "entities/player.h"
 #include "entities/vehicle_pool.h"
@@ -36,32 +33,6 @@ bool IsModelInRange(int32_t model)
 
 bool IsRuleInRange(int32_t rule, int32_t lastRule) { return rule >= 1 && rule <= lastRule; }
 
-// Truncated toward zero; NaN and values beyond the 64-bit range cannot be
-// converted as they stand, and become 0 and the nearest end of the range.
-int64_t TruncateToInt64(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    constexpr double kTwoTo63 = 9223372036854775808.0;
-    if (value >= kTwoTo63)
-        return std::numeric_limits<int64_t>::max();
-    if (value < -kTwoTo63)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(value);
-}
-
-// Rounded to the nearest f32; beyond its range, the infinity of that sign
-// (a conversion C++ leaves undefined).
-float ToFloat(double value)
-{
-    constexpr double kMax = std::numeric_limits<float>::max();
-    if (value > kMax)
-        return std::numeric_limits<float>::infinity();
-    if (value < -kMax)
-        return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
-}
-
 bool Erase(HandlingRuleMap& map, int32_t owner, int32_t rule)
 {
     return map.erase(HandlingRuleKey(owner, rule)) != 0;
@@ -76,21 +47,12 @@ bool CVehiclePool::IsIntegerHandlingRule(int32_t rule)
 
 uint32_t CVehiclePool::EncodeHandlingValue(int32_t rule, double value)
 {
-    if (IsIntegerHandlingRule(rule))
-        return static_cast<uint32_t>(static_cast<uint64_t>(TruncateToInt64(value)));
-    float single = ToFloat(value);
-    uint32_t bits;
-    memcpy(&bits, &single, sizeof(bits));
-    return bits;
+    return EncodeRuleValue(IsIntegerHandlingRule(rule), value);
 }
 
 double CVehiclePool::DecodeHandlingValue(int32_t rule, uint32_t value)
 {
-    if (IsIntegerHandlingRule(rule))
-        return static_cast<double>(value);
-    float single;
-    memcpy(&single, &value, sizeof(single));
-    return static_cast<double>(single);
+    return DecodeRuleValue(IsIntegerHandlingRule(rule), value);
 }
 
 double CVehiclePool::GetDefaultHandlingRule(int32_t model, int32_t rule)

@@ -13,6 +13,7 @@
 #include "plugins/plugin_manager.h"
 #include "shared/msg_vehicle.h"
 #include "shared/send_record.h"
+#include "streaming/receiver_send.h"
 #include "streaming/streamer.h"
 
 namespace {
@@ -117,9 +118,7 @@ bool CVehicle::Explode(int32_t player, bool forced)
         return false;
     if (m_bWrecked)
         return false;
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, MSG_VEHICLE_EXPLODE, MsgVehicleId{m_nId});
-    SendToViewers(bs);
+    SendToStreamingPlayers(this, MSG_VEHICLE_EXPLODE, MsgVehicleId{m_nId});
     m_bWrecked = 1;
     m_nRespawnAt = g_pServer->GetTick() + g_pServer->GetVehiclePool()->GetRespawnDelay();
     // The last step: a plugin may delete the vehicle here.

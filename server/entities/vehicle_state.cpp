@@ -10,6 +10,7 @@
 #include "plugins/plugin_manager.h"
 #include "shared/msg_vehicle.h"
 #include "shared/send_record.h"
+#include "streaming/receiver_send.h"
 #include "streaming/streamer.h"
 
 namespace {
@@ -55,9 +56,7 @@ void CVehicle::SetPosition(float x, float y, float z, bool eject, bool broadcast
         streamer->UpdateVehicle(this);
     if (IsPendingDelete())
         return;
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, MSG_VEHICLE_POSITION, MsgVehicleVector{m_nId, m_vecPosition});
-    SendToViewers(bs);
+    SendToStreamingPlayers(this, MSG_VEHICLE_POSITION, MsgVehicleVector{m_nId, m_vecPosition});
     RaiseUpdate(VEHICLE_UPDATE_POSITION);
 }
 
@@ -88,9 +87,7 @@ void CVehicle::SetRotation(float x, float y, float z, float w, bool broadcast)
     m_quatRotation.Set(x, y, z, w);
     if (!broadcast)
         return;
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, MSG_VEHICLE_ROTATION, MsgVehicleRotation{m_nId, m_quatRotation});
-    SendToViewers(bs);
+    SendToStreamingPlayers(this, MSG_VEHICLE_ROTATION, MsgVehicleRotation{m_nId, m_quatRotation});
     RaiseUpdate(VEHICLE_UPDATE_ROTATION);
 }
 
@@ -100,9 +97,7 @@ void CVehicle::SetColours(uint8_t colour1, uint8_t colour2)
         return;
     m_nColour1 = colour1;
     m_nColour2 = colour2;
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, MSG_VEHICLE_COLOURS, MsgVehicleColours{m_nId, colour1, colour2});
-    SendToViewers(bs);
+    SendToStreamingPlayers(this, MSG_VEHICLE_COLOURS, MsgVehicleColours{m_nId, colour1, colour2});
     RaiseUpdate(VEHICLE_UPDATE_COLOURS);
 }
 
@@ -113,9 +108,7 @@ void CVehicle::SetHealth(float health, bool broadcast)
     m_fHealth = health;
     if (!broadcast)
         return;
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, MSG_VEHICLE_HEALTH, MsgVehicleHealth{m_nId, health});
-    SendToViewers(bs);
+    SendToStreamingPlayers(this, MSG_VEHICLE_HEALTH, MsgVehicleHealth{m_nId, health});
     RaiseUpdate(VEHICLE_UPDATE_HEALTH);
 }
 
@@ -124,9 +117,7 @@ void CVehicle::SetStatusByte(uint8_t value)
     if (IsPendingDelete())
         return;
     m_nStatusByte = value;
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, MSG_VEHICLE_FLAGS, MsgVehicleFlags{m_nId, m_nFlags, m_nStatusByte});
-    SendToViewers(bs);
+    SendFlagsToViewers();
 }
 
 void CVehicle::SetFlagBit(uint8_t mask, bool on)
@@ -134,9 +125,12 @@ void CVehicle::SetFlagBit(uint8_t mask, bool on)
     if (IsPendingDelete() || ((m_nFlags & mask) != 0) == on)
         return;
     m_nFlags = static_cast<uint8_t>(on ? m_nFlags | mask : m_nFlags & ~mask);
-    RakNet::BitStream bs;
-    BuildRecordMessage(&bs, MSG_VEHICLE_FLAGS, MsgVehicleFlags{m_nId, m_nFlags, m_nStatusByte});
-    SendToViewers(bs);
+    SendFlagsToViewers();
+}
+
+void CVehicle::SendFlagsToViewers()
+{
+    SendToStreamingPlayers(this, MSG_VEHICLE_FLAGS, MsgVehicleFlags{m_nId, m_nFlags, m_nStatusByte});
 }
 
 void CVehicle::SetWorld(uint16_t world)
@@ -303,7 +297,8 @@ void CVehicle::SetRadioLocked(uint8_t locked)
 void CVehicle::SendRadioToOccupants(const CPlayer* except) const
 {
     RakNet::BitStream bs;
-    BuildRecordMessage(&bs, MSG_VEHICLE_RADIO, MsgVehicleRadio{m_nId, m_nRadio, m_bRadioLocked != 0});
+    MsgVehicleRadio msg{m_nId, m_nRadio, m_bRadioLocked != 0};
+    BuildRecordMessage(&bs, MSG_VEHICLE_RADIO, msg);
     for (uint32_t seat = 0; seat < kVehicleSeats; ++seat) {
         const CPlayer* occupant = FindVehiclePlayer(GetOccupant(seat));
         if (occupant && occupant != except)

@@ -1,10 +1,8 @@
 #include "world/weapon_data.h"
 
-#include <cmath>
-#include <cstring>
-
 #include <BitStream.h>
 
+#include "core/rule_value.h"
 #include "shared/message_ids.h"
 #include "shared/msg_weapon_data.h"
 #include "shared/send_record.h"
@@ -179,28 +177,12 @@ bool CWeaponData::IsIntegerField(int32_t field)
 
 uint32_t CWeaponData::Encode(int32_t field, double value)
 {
-    if (!IsIntegerField(field)) {
-        float f = static_cast<float>(value);
-        uint32_t bits;
-        memcpy(&bits, &f, sizeof(bits));
-        return bits;
-    }
-    // The conversion is undefined in C++ for NaN and values beyond 64 bits;
-    // x86's truncating conversion gives 0x8000000000000000 for them, whose
-    // low half is 0.
-    constexpr double kTwoPow63 = 9223372036854775808.0;
-    if (!(value >= -kTwoPow63 && value < kTwoPow63))
-        return 0;
-    return static_cast<uint32_t>(static_cast<int64_t>(value));
+    return EncodeRuleValue(IsIntegerField(field), value);
 }
 
 double CWeaponData::Decode(int32_t field, uint32_t value)
 {
-    if (IsIntegerField(field))
-        return static_cast<double>(value);
-    float f;
-    memcpy(&f, &value, sizeof(f));
-    return static_cast<double>(f);
+    return DecodeRuleValue(IsIntegerField(field), value);
 }
 
 void CWeaponData::SendEntry(uint32_t player, uint8_t weapon, uint8_t field, uint32_t value)

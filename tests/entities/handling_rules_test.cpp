@@ -88,8 +88,8 @@ TEST(HandlingValues, IntegerRulesTruncateAndFloatRulesTakeTheirF32)
         {12, -5.7, 0xFFFFFFFB},
         {12, -1.0, 0xFFFFFFFF},
         {28, 4294967296.0 + 7, 7},  // the low 32 bits
-        {12, nan, 0},
-        {12, 1e300, 0xFFFFFFFF},
+        {12, nan, 0},      // as x86's conversion: the low half of 2^63
+        {12, 1e300, 0},
         {12, -1e300, 0},
         {2, 0.85, Bits(0.85f)},
         {34, 1.5, Bits(1.5f)},

@@ -194,8 +194,10 @@ TEST_F(VehicleBasics, AWreckShowsInItsStreamInAndAWorldChangeStreams)
     DrainAll();
     const Bytes id = U16(1);
     EXPECT_EQ(Only(atAlice, MSG_VEHICLE_EXPLODE), (Wires{{MSG_VEHICLE_EXPLODE, id}}));
-    EXPECT_EQ(Only(atBob, MSG_VEHICLE_FLAGS).back(), (Wire{MSG_VEHICLE_FLAGS, Concat({id, {0x05, 0}})}));
-    EXPECT_EQ(atCarol, (Wires{{MSG_VEHICLE_STREAM_IN, StreamIn(1, 130, CVector(50, 0, 10), 0, 0x85)}}));
+    EXPECT_EQ(Only(atBob, MSG_VEHICLE_FLAGS).back(),
+              (Wire{MSG_VEHICLE_FLAGS, Concat({id, {0x05, 0}})}));
+    EXPECT_EQ(atCarol,
+              (Wires{{MSG_VEHICLE_STREAM_IN, StreamIn(1, 130, CVector(50, 0, 10), 0, 0x85)}}));
     EXPECT_EQ(Firsts(PROBE_VEHICLE_EXPLODE), std::vector<int32_t>{1});
 
     v->SetWorld(2);

@@ -43,7 +43,10 @@ protected:
 
     // Waits until each client has what the server sent it so far, which
     // DrainWires then returns.
-    Wires At(CTestClient& client, const CPlayer* player) { return DrainWires(client, player->GetId()); }
+    Wires At(CTestClient& client, const CPlayer* player)
+    {
+        return DrainWires(client, player->GetId());
+    }
     void Settle()
     {
         At(aliceClient, alice);
@@ -70,7 +73,8 @@ protected:
 
 TEST_F(VehicleHandlers, AnEntryRequestIsAnsweredEitherWay)
 {
-    SendSettled(aliceClient, MSG_ENTER_VEHICLE_REQUEST, {0, 1, 1, 255, VEHICLE_ENTRY_KIND_PASSENGER});
+    const uint8_t passenger = VEHICLE_ENTRY_KIND_PASSENGER;
+    SendSettled(aliceClient, MSG_ENTER_VEHICLE_REQUEST, {0, 1, 1, 255, passenger});
     Wires refused = Only(At(aliceClient, alice), MSG_ENTER_VEHICLE_REFUSED);
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].payload.back(), ENTRY_CLASS0_PASSENGER_CODE);

@@ -131,7 +131,10 @@ Bytes U32(uint32_t value)
             static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
 }
 
-Bytes U16(uint16_t value) { return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}; }
+Bytes U16(uint16_t value)
+{
+    return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+}
 
 Bytes Concat(std::initializer_list<Bytes> parts)
 {
