@@ -15,9 +15,11 @@
 
 class CObjectPool;
 class CPickupPool;
+class CPlayer;
 class CPlayerPool;
 class CRadioStreamList;
 class CStreamer;
+class CVehicle;
 class CVehiclePool;
 struct QuerySnapshot;
 
@@ -198,6 +200,19 @@ public:
     // y -1950..1950, z -100..20000; a coordinate that is not finite becomes
     // 0), whatever world bounds the plugins set.
     static void ClampToWorld(CVector* position);
+
+    // One-off effects and cues at a point, to every spawned player listed
+    // in the player-grid cells around it (150 units each way for effects,
+    // 200 for cues, no distance test) whose world test accepts the world.
+    // A point that is not finite names no place and sends nothing.
+    void SendPointEffect(int32_t world, int32_t type, float x, float y, float z,
+                         const CPlayer* source, uint32_t value) const;
+    // The point is fixed to the vehicle by an offset in its own frame:
+    // players who see the vehicle get the offset and its id, the others
+    // near it the absolute point; the world is the vehicle's.
+    void SendVehiclePointEffect(const CVehicle* vehicle, int32_t type, float x, float y, float z,
+                                const CPlayer* source) const;
+    void SendPointCue(int32_t world, int32_t cueId, float x, float y, float z) const;
 
     // A chat line (MSG_CLIENT_MESSAGE) or a game message (MSG_GAME_MESSAGE)
     // to one player, or to every connection with kAllPlayers; a null text

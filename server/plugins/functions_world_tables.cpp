@@ -2,13 +2,13 @@
 // binds, map markers, screen images and texts, radio streams, spawn classes
 // and the spawn screen.
 //
-// Waiting: the point effect and cue (81, 82) for the players and the
-// streamer, and a player's class (120) for the players. They answer as for
-// an id that names nothing.
+// Waiting: a player's class (120) for the players. It answers as for an id
+// that names nothing.
 #include <cstring>
 
 #include "core/globals.h"
 #include "core/server.h"
+#include "entities/player_pool.h"
 #include "plugins/function_table.h"
 #include "plugins/out_params.h"
 #include "plugins/waiting_slot.h"
@@ -26,6 +26,26 @@ namespace {
 
 // Plugins pass switches as any whole number.
 uint8_t Switch(int32_t value) { return value != 0 ? 1 : 0; }
+
+// Slots 81 and 82: one-off effects and cues at a point; 1 once the core
+// exists, whoever receives them. A source id that names no player sends
+// the effect without a source.
+
+uint32_t SendPointEffect(int32_t world, int32_t type, float x, float y, float z,
+                         int32_t sourcePlayerId, int32_t value)
+{
+    return WithServer([=](CServer& server) {
+        CPlayerPool* players = server.GetPlayerPool();
+        const CPlayer* source =
+            players ? players->Get(static_cast<uint32_t>(sourcePlayerId)) : nullptr;
+        server.SendPointEffect(world, type, x, y, z, source, static_cast<uint32_t>(value));
+    });
+}
+
+uint32_t SendPointCue(int32_t world, int32_t cueId, float x, float y, float z)
+{
+    return WithServer([=](CServer& server) { server.SendPointCue(world, cueId, x, y, z); });
+}
 
 // Slots 83-85: world model masks, kept by the streamer; they always answer
 // 1 once it exists, and 0 (with nothing kept) inside a plugin's entry
@@ -336,8 +356,8 @@ uint32_t SetSpawnCameraLookAt(float x, float y, float z)
 
 void FillWorldTableFunctions(PluginFunctionTable& t)
 {
-    t.SendPointEffect = Waiting<0>;
-    t.SendPointCue = Waiting<0>;
+    t.SendPointEffect = SendPointEffect;
+    t.SendPointCue = SendPointCue;
     t.AddWorldModelMask = AddWorldModelMask;
     t.RemoveWorldModelMask = RemoveWorldModelMask;
     t.ClearWorldModelMasks = ClearWorldModelMasks;
