@@ -14,6 +14,7 @@
 
 #include "entities/player.h"
 #include "shared/message_ids.h"
+#include "support/plugin_host.h"
 #include "support/vehicle_world.h"
 
 namespace {
@@ -462,6 +463,24 @@ TEST_F(VehicleFunctions, PendingDeleteStillAnswers)
     EXPECT_EQ(atAlice, (Wires{{MSG_VEHICLE_HEALTH, Concat({kId, F32(400)})},
                               {MSG_VEHICLE_STREAM_OUT, kId}}));
     EXPECT_EQ(Firsts(PROBE_VEHICLE_UPDATE), std::vector<int32_t>{1}) << "only the first";
+}
+
+// Inside an entry point, before the core exists, nothing names a vehicle
+// and the pool-wide slots do nothing.
+TEST(VehicleSlots, BeforeTheCoreDoNothing)
+{
+    TestPluginHost host;
+    PluginFunctionTable& fn = host.Functions();
+    float x = 7;
+    EXPECT_EQ(fn.CreateVehicle(130, 1, 0, 0, 0, 0, 1, 1), 0);
+    EXPECT_EQ(fn.GetVehiclePosition(1, &x, &x, &x), 0u);
+    EXPECT_EQ(x, 7.0f);
+    EXPECT_EQ(fn.IsVehicleStreamedForPlayer(1, 0), 0u);
+    EXPECT_EQ(fn.ResetAllVehicleHandlings(), 0u);
+    EXPECT_EQ(fn.SetHandlingRule(130, 1, 1.0), 0u);
+    EXPECT_EQ(fn.ExistsHandlingRule(130, 1), 0u);
+    EXPECT_EQ(fn.GetInstHandlingRule(1, 1), 0.0);
+    EXPECT_EQ(fn.SendPointCue(0, 1, 0, 0, 0), 0u);
 }
 
 }  // namespace
