@@ -8,9 +8,10 @@
 //
 // A rotation, speed or health that is not finite would reach every client
 // and every later relative operation, so it is refused with 0 and nothing
-// changes; positions are held to the world limits, which turn such values
-// into 0.
+// changes, as is an added speed whose sum would overflow; positions are
+// held to the world limits, which turn such values into 0.
 #include <cmath>
+#include <type_traits>
 
 #include "core/globals.h"
 #include "core/server.h"
@@ -62,15 +63,20 @@ bool IsFinite(const CQuaternion& q)
 }
 
 // An action that takes a value the vehicle must not hold unless finite: 0
-// for no vehicle and for a refused value.
+// for no vehicle and for a refused value. An action that answers a bool may
+// refuse the value itself.
 template <typename Value, typename Act>
 uint32_t WithFinite(int32_t vehicleId, const Value& value, Act act)
 {
     CVehicle* vehicle = FindVehicle(vehicleId);
     if (!vehicle || !IsFinite(value))
         return 0;
-    act(*vehicle, value);
-    return 1;
+    if constexpr (std::is_same_v<decltype(act(*vehicle, value)), bool>) {
+        return act(*vehicle, value) ? 1 : 0;
+    } else {
+        act(*vehicle, value);
+        return 1;
+    }
 }
 
 // Slots 233-246: creation, identity, seats and state.
@@ -164,8 +170,9 @@ uint32_t VehicleRotation(int32_t vehicleId, float* x, float* y, float* z, float*
 template <auto kRotation>
 uint32_t VehicleRotationEuler(int32_t vehicleId, float* x, float* y, float* z)
 {
-    return WithVehicle(vehicleId,
-                       [=](const CVehicle& v) { WriteVector((v.*kRotation)().GetEuler(), x, y, z); });
+    return WithVehicle(vehicleId, [=](const CVehicle& v) {
+        WriteVector((v.*kRotation)().GetEuler(), x, y, z);
+    });
 }
 
 void ApplyRotation(CVehicle& vehicle, const CQuaternion& rotation)
@@ -206,6 +213,21 @@ uint32_t RelativeVectorSlot(int32_t vehicleId, float x, float y, float z)
 {
     return WithFinite(vehicleId, CVector(x, y, z), [](CVehicle& v, const CVector& vector) {
         (v.*kApply)(v.GetRotation().Rotated(vector), true);
+    });
+}
+
+// The adders also refuse a vector whose sum with the vehicle's would no
+// longer be finite. kTurned: the vector is added in the vehicle's frame.
+template <void (CVehicle::*kAdd)(const CVector&, bool),
+          const CVector& (CVehicle::*kCurrent)() const, bool kTurned>
+uint32_t AddVectorSlot(int32_t vehicleId, float x, float y, float z)
+{
+    return WithFinite(vehicleId, CVector(x, y, z), [](CVehicle& v, const CVector& vector) {
+        CVector added = kTurned ? v.GetRotation().Rotated(vector) : vector;
+        if (!IsFinite((v.*kCurrent)() + added))
+            return false;
+        (v.*kAdd)(vector, true);
+        return true;
     });
 }
 
@@ -415,16 +437,18 @@ void FillVehicleFunctions(PluginFunctionTable& t)
     t.GetVehicleRotationEuler = VehicleRotationEuler<&CVehicle::GetRotation>;
     t.SetVehicleSpeed = WorldVectorSlot<&CVehicle::SetSpeed>;
     t.GetVehicleSpeed = VehicleVector<&CVehicle::GetSpeed>;
-    t.AddVehicleSpeed = WorldVectorSlot<&CVehicle::AddSpeed>;
+    t.AddVehicleSpeed = AddVectorSlot<&CVehicle::AddSpeed, &CVehicle::GetSpeed, false>;
     t.SetVehicleRelativeSpeed = RelativeVectorSlot<&CVehicle::SetSpeed>;
     t.GetVehicleRelativeSpeed = RelativeVector<&CVehicle::GetSpeed>;
-    t.AddVehicleRelativeSpeed = WorldVectorSlot<&CVehicle::AddRelativeSpeed>;
+    t.AddVehicleRelativeSpeed =
+        AddVectorSlot<&CVehicle::AddRelativeSpeed, &CVehicle::GetSpeed, true>;
     t.SetVehicleTurnSpeed = WorldVectorSlot<&CVehicle::SetTurnSpeed>;
     t.GetVehicleTurnSpeed = VehicleVector<&CVehicle::GetTurnSpeed>;
-    t.AddVehicleTurnSpeed = WorldVectorSlot<&CVehicle::AddTurnSpeed>;
+    t.AddVehicleTurnSpeed = AddVectorSlot<&CVehicle::AddTurnSpeed, &CVehicle::GetTurnSpeed, false>;
     t.SetVehicleRelativeTurnSpeed = RelativeVectorSlot<&CVehicle::SetTurnSpeed>;
     t.GetVehicleRelativeTurnSpeed = RelativeVector<&CVehicle::GetTurnSpeed>;
-    t.AddVehicleRelativeTurnSpeed = WorldVectorSlot<&CVehicle::AddRelativeTurnSpeed>;
+    t.AddVehicleRelativeTurnSpeed =
+        AddVectorSlot<&CVehicle::AddRelativeTurnSpeed, &CVehicle::GetTurnSpeed, true>;
     t.SetVehicleSpawnPosition = SetVehicleSpawnPosition;
     t.GetVehicleSpawnPosition = GetVehicleSpawnPosition;
     t.SetVehicleSpawnRotation = SetRotationSlot<ApplySpawnRotation>;

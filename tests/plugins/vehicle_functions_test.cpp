@@ -41,7 +41,10 @@ struct Row {
 const Bytes kId = U16(1);
 const CQuaternion kQuarterTurn(CVector(0, 0, static_cast<float>(M_PI / 2)));
 
-Wire Flags(uint8_t flags, uint8_t status) { return {MSG_VEHICLE_FLAGS, Concat({kId, {flags, status}})}; }
+Wire Flags(uint8_t flags, uint8_t status)
+{
+    return {MSG_VEHICLE_FLAGS, Concat({kId, {flags, status}})};
+}
 Wire VectorTo(int32_t id, const CVector& v) { return {id, Concat({kId, Vec(v.x, v.y, v.z)})}; }
 Bytes QuatOf(const CQuaternion& q) { return Quat(q.x, q.y, q.z, q.w); }
 Wire Rotation(const CQuaternion& q) { return {MSG_VEHICLE_ROTATION, Concat({kId, QuatOf(q)})}; }
@@ -140,13 +143,20 @@ TEST_F(VehicleFunctions, SettersTellWhoTheRowSays)
          0, NOBODY, {}, {}},
         {"added speed", [](auto& f) { return f.AddVehicleSpeed(1, 1, 1, 1); }, 1, SOURCE,
          {VectorTo(MSG_VEHICLE_ADD_SPEED, {1, 1, 1})}, {}},
-        {"relative speed goes turned", [](auto& f) { return f.SetVehicleRelativeSpeed(1, 1, 0, 0); },
+        {"relative speed goes turned",
+         [](auto& f) { return f.SetVehicleRelativeSpeed(1, 1, 0, 0); },
          1, SOURCE, {VectorTo(MSG_VEHICLE_SPEED, turnedEast)}, {}},
         {"added relative speed goes as given",
          [](auto& f) { return f.AddVehicleRelativeSpeed(1, 1, 0, 0); }, 1, SOURCE,
          {VectorTo(MSG_VEHICLE_ADD_RELATIVE_SPEED, east)}, {}},
         {"added relative speed not finite: refused",
          [](auto& f) { return f.AddVehicleRelativeSpeed(1, kNaN, 0, 0); }, 0, NOBODY, {}, {}},
+        {"added speed that would overflow: the second refused",
+         [](auto& f) {
+             f.AddVehicleSpeed(1, 0, 0, 3e38f);
+             return f.AddVehicleSpeed(1, 0, 0, 3e38f);
+         },
+         0, SOURCE, {VectorTo(MSG_VEHICLE_ADD_SPEED, {0, 0, 3e38f})}, {}},
         {"turn speed", [](auto& f) { return f.SetVehicleTurnSpeed(1, 4, 5, 6); }, 1, SOURCE,
          {VectorTo(MSG_VEHICLE_TURN_SPEED, {4, 5, 6})}, {}},
         {"added turn speed", [](auto& f) { return f.AddVehicleTurnSpeed(1, 1, 0, 0); }, 1, SOURCE,
@@ -159,13 +169,20 @@ TEST_F(VehicleFunctions, SettersTellWhoTheRowSays)
          {VectorTo(MSG_VEHICLE_ADD_RELATIVE_TURN_SPEED, east)}, {}},
         {"turn speed not finite: refused",
          [](auto& f) { return f.SetVehicleTurnSpeed(1, 0, 0, -kInf); }, 0, NOBODY, {}, {}},
+        {"added relative turn speed that would overflow: the second refused",
+         [](auto& f) {
+             f.AddVehicleRelativeTurnSpeed(1, -3e38f, 0, 0);
+             return f.AddVehicleRelativeTurnSpeed(1, -3e38f, 0, 0);
+         },
+         0, SOURCE, {VectorTo(MSG_VEHICLE_ADD_RELATIVE_TURN_SPEED, {-3e38f, 0, 0})}, {}},
         {"damage word", [](auto& f) { return f.SetVehicleDamageData(1, 0x10); }, 1, SOURCE,
          {Damage(0x10)}, {}},
         {"the same damage word", [](auto& f) { return f.SetVehicleDamageData(1, 0x10); }, 1,
          NOBODY, {}, {}},
         {"damage field 1 takes the low bits of 7",
          [](auto& f) { return f.SetVehicleDamageField(1, 1, 7); }, 1, SOURCE, {Damage(0x1C)}, {}},
-        {"damage field at 22, index 4", [](auto& f) { return f.SetVehicleDamageFieldAt22(1, 4, 2); },
+        {"damage field at 22, index 4",
+         [](auto& f) { return f.SetVehicleDamageFieldAt22(1, 4, 2); },
          1, SOURCE, {Damage(0x8000001C)}, {}},
         {"lock: stored only", [](auto& f) { return f.SetVehicleLocked(1, 9); }, 1, NOBODY, {}, {}},
         {"spawn position: stored only",
@@ -188,7 +205,8 @@ TEST_F(VehicleFunctions, SettersTellWhoTheRowSays)
          [](auto& f) { return f.SetInstHandlingRule(1, 35, 1.5); }, 1, NOBODY, {}, {}},
         {"vehicle rule reset", [](auto& f) { return f.ResetInstHandlingRule(1, 34); }, 1, VIEWERS,
          {Rule(10001, 34, 0xFFFFFFFF)}, {}},
-        {"vehicle rule reset again: not set", [](auto& f) { return f.ResetInstHandlingRule(1, 34); },
+        {"vehicle rule reset again: not set",
+         [](auto& f) { return f.ResetInstHandlingRule(1, 34); },
          1, NOBODY, {}, {}},
         {"model rule reset", [](auto& f) { return f.ResetHandlingRule(130, 3); }, 1, EVERYONE,
          {Rule(130, 3, 0xFFFFFFFF)}, {}},
