@@ -454,6 +454,15 @@ TEST_F(VehicleFunctions, WithADriver)
     plugin.Clear();
     Pass(world.Server().GetTick() + 10);
     EXPECT_EQ(Firsts(PROBE_VEHICLE_RESPAWN), std::vector<int32_t>{1});
+
+    // Bob takes a passenger seat and leaves the server: his seat is empty.
+    ASSERT_EQ(b->PutInVehicle(*v, 1, 0, 1), 0);
+    ASSERT_TRUE(b->ValidatePassengerSync(v, 0));
+    EXPECT_EQ(fn.GetVehicleOccupant(1, 1), b->GetId());
+    EXPECT_EQ(fn.GetVehicleSyncType(1), static_cast<int32_t>(VEHICLE_SYNC_PASSENGER));
+    world.Pool().Delete(b->GetId(), DISCONNECT_KICKED);
+    b = nullptr;
+    EXPECT_EQ(fn.GetVehicleOccupant(1, 1), 255);
 }
 
 // Deleted from inside its own update event: the deletion waits, the
