@@ -47,8 +47,8 @@ struct MsgPlayerPublicOptions {
     void Write(RakNet::BitStream& bs) const;
 };
 
-// 164 (three bytes), 167 and 168 (two bytes): u32 key, then the bytes in
-// their order.
+// 155 death (reason, killer id, body part) and 164 (three bytes), 167 and
+// 168 (two bytes): u32 key, then the bytes in their order.
 struct MsgPlayerKeyBytes {
     uint32_t m_nKey;
     uint8_t m_anBytes[3];
@@ -67,7 +67,8 @@ struct MsgPlayerEvent169 {
     void Write(RakNet::BitStream& bs) const;
 };
 
-// 179 health, 180 armour: u32 server change sequence, u8 value.
+// 179 health, 180 armour, 192 weapon removed: u32 server change sequence,
+// u8 value.
 struct MsgServerChange {
     uint32_t m_nSequence;
     uint8_t m_nValue;

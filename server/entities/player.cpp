@@ -149,7 +149,7 @@ void CPlayer::SendJoinSequence()
 
 CPlayer::~CPlayer()
 {
-    // His spectators stop watching him (spectating).
+    StopSpectators();
     g_pServer->AnnounceDisconnect(m_nId, m_szName, m_nDisconnectReason);
     ReleaseVehicle(true);
     if (m_pGrid)
@@ -206,6 +206,13 @@ void CPlayer::PushSpeedSample(const CVector& speed)
     }
     m_avecSpeedHistory[kSpeedSamples - 1] = speed;
     m_vecAverageSpeed = sum / static_cast<float>(kSpeedSamples);
+}
+
+void CPlayer::ResetSpeedHistory()
+{
+    for (CVector& sample : m_avecSpeedHistory)
+        sample = CVector();
+    m_vecAverageSpeed = CVector();
 }
 
 void CPlayer::SendInfo(const CPlayer* receiver) const

@@ -14,6 +14,7 @@
 #include "core/disconnect_reason.h"
 #include "entities/entity_link.h"
 #include "entities/entity_pool.h"
+#include "entities/quaternion.h"
 #include "entities/refcounter.h"
 #include "entities/vector.h"
 #include "world/player_worlds.h"
@@ -28,6 +29,7 @@ class CPlayerPool;
 class CSpatialGrid;
 class CVehicle;
 struct EntryCodes;
+struct SpawnClass;
 
 enum PlayerState : uint8_t {
     PLAYER_STATE_ON_FOOT = 1,
@@ -186,9 +188,68 @@ public:
     // Shifts the speed samples, oldest out, and takes their mean, along
     // which the streamer looks ahead.
     void PushSpeedSample(const CVector& speed);
+    // Every sample and the mean zero.
+    void ResetSpeedHistory();
     // The next server change sequence for a change of that kind, stamped
     // with the frame tick; 0, with nothing recorded, for an unknown kind.
     uint32_t StampServerChange(uint8_t kind);
+
+    // Class selection, spawning, death (player_spawn.cpp). Plugins may
+    // remove him in the events raised here; the client's requests hold him
+    // (the handlers lock him), and each step stops once he is removed.
+    //
+    // Class 1 next, -1 previous, 0 the same: with classes in use he is
+    // shown the class at the class-selection place; OnPlayerRequestClass,
+    // then 177 unless he was removed.
+    void RequestClass(int32_t direction);
+    // The number of spawn classes, adding the default class when there is
+    // none.
+    uint32_t EnsureSpawnClass();
+    // OnPlayerRequestSpawn may grant the spawn; 177 unless he was removed.
+    void RequestSpawn();
+    // The spawn grant (181), unless he is downloading or already spawned.
+    // Pending: no effect.
+    void AllowSpawn();
+    // The client's spawn after a grant: his class (when classes are in
+    // use), into the player grid and the streamer, OnPlayerSpawn.
+    void Spawn();
+    // A death report; ignored while he is in state none. Relayed to all
+    // as 155 with the client's bytes; OnPlayerDeath.
+    void Die(uint8_t killerId, uint8_t reason, uint8_t bodyPart);
+    // Back to class selection (182). Pending: no effect.
+    void ForceClassSelection();
+
+    // Weapons (player_weapons.cpp). A weapon without a slot never touches
+    // the slot arrays.
+    //
+    // With send, 192 follows also when the slot did not hold the weapon.
+    void RemoveWeapon(uint32_t weapon, bool send);
+    // Every slot empty, the fist current; with send, 189. Pending: no
+    // effect.
+    void ClearWeapons(bool send);
+    // Slot 0..9 becomes current (190); another slot does nothing. Pending:
+    // no effect.
+    void SetWeaponSlot(int32_t slot);
+
+    // Projectiles and sniper shots (player_projectiles.cpp): what the
+    // client reports is checked and relayed to his observers and himself
+    // (199, 198); refused reports are dropped without a reply.
+    void FireProjectile(uint8_t weapon, const CVector& origin, const CVector& second,
+                        const CQuaternion& rotation);
+    void ExplodeProjectile(uint16_t projectileId, float x, float y, float z, int32_t vehicleId);
+    // The first live slot with the id, or -1.
+    int32_t FindProjectileSlot(uint16_t projectileId) const;
+    void ClearProjectiles();
+    void FireShot(uint8_t weapon, const CVector& origin, const CVector& second);
+
+    // Spectating (player_spectate.cpp). Another player in his world, or
+    // null for none; a change streams him at once, raises
+    // OnPlayerSpectate and sends 176.
+    void Spectate(CPlayer* target);
+    // Every player who spectates him is released (at his destruction), or
+    // only those in another world (at his world change).
+    void StopSpectators();
+    void StopSpectatorsFromOtherWorlds();
 
     // Vehicle entry (player_vehicle.cpp). Each operation that raises an
     // event answers false, or ENTRY_PLAYER_LEAVING, when a plugin removed
@@ -369,6 +430,22 @@ private:
     void SendToSelf(const RakNet::BitStream& stream) const;
     void SendToObservers(const RakNet::BitStream& stream);
     void SendToObserversAndSelf(const RakNet::BitStream& stream);
+    // A message without payload (177, 181, 182) to himself.
+    void SendSignal(int32_t messageId) const;
+    // Out of his vehicle, not spawned, in state none: false when a plugin
+    // removed him meanwhile.
+    bool LeaveLife();
+    // Camera locked, no projectiles, out of the player grid and of every
+    // view.
+    void LeaveWorldView();
+    // Gives him the spawn class's skin, team and colour with their
+    // messages.
+    void ShowClassLooks(const SpawnClass& spawnClass);
+    // The first free projectile slot from the end, or -1.
+    int32_t FindFreeProjectileSlot() const;
+    bool IsProjectileLive(uint32_t slot) const;
+    // How long the launch lives in ms, or 0 when it is not taken.
+    uint32_t GetProjectileLifetime(uint8_t weapon) const;
     // Runs raise (a plugin event about him) with the player held. False
     // when a plugin removed him meanwhile: he may be destroyed then, and
     // the caller must not touch him again. A player who was pending

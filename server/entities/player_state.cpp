@@ -301,7 +301,7 @@ void CPlayer::SetWorld(int32_t world)
     PlayerWorlds before = GetWorlds();
     m_nWorld = newWorld;
     CMarkers::SwapForWorldChange(before, GetWorlds());
-    // Players who spectate him from another world stop (spectating).
+    StopSpectatorsFromOtherWorlds();
     StreamNow();
     m_bWorldChanged = 1;
 }

@@ -7,25 +7,20 @@ void HandleClassSelect(uint32_t playerIndex, uint32_t, const uint8_t* payload, u
 {
     HandleFromPlayer<MsgClassSelect>(
         playerIndex, payload, length, STEP_HOLD_PLAYER,
-        [](CPlayer& player, const MsgClassSelect& select) {
-            // Waiting for spawning and classes: RequestClass(select.GetStep()).
-        });
+        [](CPlayer& player, const MsgClassSelect& select) { player.RequestClass(select.GetStep()); });
 }
 
 void HandleSpawnRequest(uint32_t playerIndex, uint32_t, const uint8_t* payload, uint32_t length)
 {
     HandleFromPlayer<MsgNoPayload>(
-        playerIndex, payload, length, STEP_HOLD_PLAYER, [](CPlayer& player, const MsgNoPayload&) {
-            // Waiting for spawning and classes: RequestSpawn.
-        });
+        playerIndex, payload, length, STEP_HOLD_PLAYER,
+        [](CPlayer& player, const MsgNoPayload&) { player.RequestSpawn(); });
 }
 
 void HandleSpawn(uint32_t playerIndex, uint32_t, const uint8_t* payload, uint32_t length)
 {
-    HandleFromPlayer<MsgNoPayload>(
-        playerIndex, payload, length, STEP_HOLD_PLAYER, [](CPlayer& player, const MsgNoPayload&) {
-            // Waiting for spawning and classes: Spawn.
-        });
+    HandleFromPlayer<MsgNoPayload>(playerIndex, payload, length, STEP_HOLD_PLAYER,
+                                   [](CPlayer& player, const MsgNoPayload&) { player.Spawn(); });
 }
 
 void HandleDeath(uint32_t playerIndex, uint32_t, const uint8_t* payload, uint32_t length)
@@ -33,7 +28,7 @@ void HandleDeath(uint32_t playerIndex, uint32_t, const uint8_t* payload, uint32_
     HandleFromPlayer<MsgDeathReport>(
         playerIndex, payload, length, STEP_HOLD_PLAYER,
         [](CPlayer& player, const MsgDeathReport& death) {
-            // Waiting for death: Die(killer id, reason, body part).
+            player.Die(death.m_nKillerId, death.m_nReason, death.m_nBodyPart);
         });
 }
 
@@ -42,7 +37,7 @@ void HandleWeaponShot(uint32_t playerIndex, uint32_t, const uint8_t* payload, ui
     HandleFromPlayer<MsgWeaponShot>(
         playerIndex, payload, length, STEP_HOLD_PLAYER,
         [](CPlayer& player, const MsgWeaponShot& shot) {
-            // Waiting for weapons: FireShot(weapon, first vector, second vector).
+            player.FireShot(shot.m_nWeapon, shot.m_vecFirst, shot.m_vecSecond);
         });
 }
 
@@ -52,8 +47,8 @@ void HandleProjectileLaunch(uint32_t playerIndex, uint32_t, const uint8_t* paylo
     HandleFromPlayer<MsgProjectileLaunch>(
         playerIndex, payload, length, STEP_HOLD_PLAYER,
         [](CPlayer& player, const MsgProjectileLaunch& launch) {
-            // Waiting for projectiles: FireProjectile(weapon, first vector,
-            // second vector, rotation).
+            player.FireProjectile(launch.m_nWeapon, launch.m_vecFirst, launch.m_vecSecond,
+                                  launch.m_quatRotation);
         });
 }
 
@@ -63,8 +58,9 @@ void HandleProjectileExplode(uint32_t playerIndex, uint32_t, const uint8_t* payl
     HandleFromPlayer<MsgProjectileExplode>(
         playerIndex, payload, length, STEP_HOLD_PLAYER,
         [](CPlayer& player, const MsgProjectileExplode& explosion) {
-            // Waiting for projectiles: ExplodeProjectile(projectile id, point,
-            // vehicle id).
+            const CVector& at = explosion.m_vecPoint;
+            player.ExplodeProjectile(explosion.m_nProjectileId, at.x, at.y, at.z,
+                                     explosion.m_nVehicleId);
         });
 }
 
@@ -74,6 +70,6 @@ void HandleWeaponRemoved(uint32_t playerIndex, uint32_t, const uint8_t* payload,
     HandleFromPlayer<MsgWeaponRemoved>(
         playerIndex, payload, length, STEP_HOLD_PLAYER,
         [](CPlayer& player, const MsgWeaponRemoved& removed) {
-            // Waiting for weapons: RemoveWeapon(weapon, no message).
+            player.RemoveWeapon(removed.m_nWeapon, false);
         });
 }

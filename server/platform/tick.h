@@ -26,3 +26,11 @@ inline bool TickDeadlinePassed(uint32_t now, uint32_t deadline)
 {
     return static_cast<int32_t>(now - deadline) > 0;
 }
+
+// The deadline lies at or after now and at most window ahead. Deadlines are
+// set no more than window ahead, so one that now has passed never reads as
+// ahead again until the tick comes round (2^32 ms later).
+inline bool TickDeadlineAhead(uint32_t now, uint32_t deadline, uint32_t window)
+{
+    return TickElapsed(deadline, now) <= window;
+}

@@ -15,6 +15,7 @@
 #include "entities/pickup_pool.h"
 #include "entities/player_pool.h"
 #include "plugins/entity_slots.h"
+#include "plugins/find_player.h"
 #include "plugins/function_table.h"
 #include "plugins/out_params.h"
 #include "streaming/streamer.h"
@@ -152,12 +153,6 @@ uint32_t GetObjectFlagBit(int32_t objectId)
 {
     const CObject* object = FindObject(objectId);
     return object && (object->GetFlags() & kBit) ? 1 : 0;
-}
-
-CPlayer* FindPlayer(int32_t playerId)
-{
-    CPlayerPool* pool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
-    return pool ? pool->Get(static_cast<uint32_t>(playerId)) : nullptr;
 }
 
 CPickup* FindPickup(int32_t pickupId)

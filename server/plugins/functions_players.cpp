@@ -5,10 +5,6 @@
 // entry point) names no player: the slot changes nothing and answers its
 // failure value. A player pending delete is still found; his setters then
 // do nothing, and the slot still answers 1.
-//
-// Waiting, with their failure values: the spawn grant and class selection
-// (153-155), weapons given, set, selected and removed (212, 213, 216, 220,
-// 221) and spectating (231) for spawning and weapons.
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +16,7 @@
 #include "entities/player_pool.h"
 #include "entities/vehicle_pool.h"
 #include "plugins/entity_slots.h"
+#include "plugins/find_player.h"
 #include "plugins/function_table.h"
 #include "plugins/out_params.h"
 #include "plugins/waiting_slot.h"
@@ -30,13 +27,6 @@ namespace {
 
 // The id of SendServerAddress that means every player.
 constexpr int32_t kEveryPlayer = -1;
-
-// Null before the core exists and for every id that names no player.
-CPlayer* FindPlayer(int32_t playerId)
-{
-    CPlayerPool* pool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
-    return pool ? pool->Get(static_cast<uint32_t>(playerId)) : nullptr;
-}
 
 // Plugins pass switches as any whole number.
 uint8_t Switch(int32_t value) { return value != 0 ? 1 : 0; }
@@ -428,6 +418,61 @@ int32_t GetPlayerStandingOnObject(int32_t playerId)
     return object ? object->GetId() : -1;
 }
 
+uint32_t ForcePlayerSpawn(int32_t playerId)
+{
+    return WithPlayer(playerId, [](CPlayer& p) { p.AllowSpawn(); });
+}
+
+uint32_t ForcePlayerSelect(int32_t playerId)
+{
+    return WithPlayer(playerId, [](CPlayer& p) { p.ForceClassSelection(); });
+}
+
+// The pool is read afresh for each id: the events of one player's return
+// may remove others.
+uint32_t ForceAllSelect()
+{
+    if (!g_pServer || !g_pServer->GetPlayerPool())
+        return 0;
+    for (int32_t id = 0; id < static_cast<int32_t>(CPlayerPool::kSlots); ++id)
+        ForcePlayerSelect(id);
+    return 1;
+}
+
+uint32_t GivePlayerWeapon(int32_t playerId, int32_t weapon, int32_t ammo)
+{
+    return WithPlayer(playerId, [&](CPlayer& p) {
+        p.GiveWeapon(static_cast<uint32_t>(weapon), static_cast<uint32_t>(ammo), 1);
+    });
+}
+
+uint32_t SetPlayerWeapon(int32_t playerId, int32_t weapon, int32_t ammo)
+{
+    return WithPlayer(playerId,
+                      [&](CPlayer& p) { p.SetWeapon(static_cast<uint32_t>(weapon), ammo, 1); });
+}
+
+uint32_t SetPlayerWeaponSlot(int32_t playerId, int32_t slot)
+{
+    return WithPlayer(playerId, [&](CPlayer& p) { p.SetWeaponSlot(slot); });
+}
+
+uint32_t RemovePlayerWeapon(int32_t playerId, int32_t weapon)
+{
+    return WithPlayer(playerId,
+                      [&](CPlayer& p) { p.RemoveWeapon(static_cast<uint32_t>(weapon), true); });
+}
+
+uint32_t RemoveAllWeapons(int32_t playerId)
+{
+    return WithPlayer(playerId, [](CPlayer& p) { p.ClearWeapons(true); });
+}
+
+uint32_t SetPlayerSpectateTarget(int32_t playerId, int32_t targetId)
+{
+    return WithPlayer(playerId, [&](CPlayer& p) { p.Spectate(FindPlayer(targetId)); });
+}
+
 int32_t GetPlayerSpectateTarget(int32_t playerId)
 {
     const CPlayer* player = FindPlayer(playerId);
@@ -487,9 +532,9 @@ void FillPlayerFunctions(PluginFunctionTable& t)
     t.GetPlayerSkin = PlayerValue<&CPlayer::GetSkin>;
     t.SetPlayerColour = SetPlayerColour;
     t.GetPlayerColour = PlayerValue<&CPlayer::GetColour, 0xFFFFFFFFu>;
-    t.ForcePlayerSpawn = Waiting<0>;
-    t.ForcePlayerSelect = Waiting<0>;
-    t.ForceAllSelect = Waiting<0>;
+    t.ForcePlayerSpawn = ForcePlayerSpawn;
+    t.ForcePlayerSelect = ForcePlayerSelect;
+    t.ForceAllSelect = ForceAllSelect;
     t.GivePlayerMoney = GivePlayerMoney;
     t.SetPlayerMoney = SetPlayerMoney;
     t.GetPlayerMoney = PlayerValue<&CPlayer::GetMoney>;
@@ -547,16 +592,16 @@ void FillPlayerFunctions(PluginFunctionTable& t)
     // On sets bit 0x0080, as the clients receive it; the getter agrees.
     t.SetPlayerOptionBit7 = SetOptionBit<0x0080>;
     t.GetPlayerOptionBit7 = GetOptionBit<0x0080>;
-    t.GivePlayerWeapon = Waiting<0>;
-    t.SetPlayerWeapon = Waiting<0>;
+    t.GivePlayerWeapon = GivePlayerWeapon;
+    t.SetPlayerWeapon = SetPlayerWeapon;
     t.GetPlayerWeapon = PlayerValue<&CPlayer::GetWeapon>;
     t.GetPlayerAmmo = GetPlayerAmmo;
-    t.SetPlayerWeaponSlot = Waiting<0>;
+    t.SetPlayerWeaponSlot = SetPlayerWeaponSlot;
     t.GetPlayerWeaponSlot = PlayerValue<&CPlayer::GetWeaponSlot>;
     t.GetPlayerWeaponAtSlot = GetPlayerWeaponAtSlot;
     t.GetPlayerAmmoAtSlot = GetPlayerAmmoAtSlot;
-    t.RemovePlayerWeapon = Waiting<0>;
-    t.RemoveAllWeapons = Waiting<0>;
+    t.RemovePlayerWeapon = RemovePlayerWeapon;
+    t.RemoveAllWeapons = RemoveAllWeapons;
     t.SetCameraPosition = SetCameraPosition;
     t.RestoreCamera = RestoreCamera;
     t.IsCameraLocked = PlayerValue<&CPlayer::IsCameraLocked>;
@@ -566,7 +611,7 @@ void FillPlayerFunctions(PluginFunctionTable& t)
     t.GetPlayerStandingOnObject = GetPlayerStandingOnObject;
     t.IsPlayerAway = PlayerValue<&CPlayer::IsAway>;
     t.GetPlayerSpectateTarget = GetPlayerSpectateTarget;
-    t.SetPlayerSpectateTarget = Waiting<0>;
+    t.SetPlayerSpectateTarget = SetPlayerSpectateTarget;
     t.SendServerAddress = SendServerAddress;
     t.GetPlayerUniqueId2 = PlayerText<&CPlayer::GetUniqueId2>;
 }

@@ -1,14 +1,11 @@
 // Table slots 81-124: point effects, world model masks, weapon data, key
 // binds, map markers, screen images and texts, radio streams, spawn classes
 // and the spawn screen.
-//
-// Waiting: a player's class (120) for the players. It answers as for an id
-// that names nothing.
 #include <cstring>
 
 #include "core/globals.h"
 #include "core/server.h"
-#include "entities/player_pool.h"
+#include "plugins/find_player.h"
 #include "plugins/function_table.h"
 #include "plugins/out_params.h"
 #include "plugins/waiting_slot.h"
@@ -35,10 +32,8 @@ uint32_t SendPointEffect(int32_t world, int32_t type, float x, float y, float z,
                          int32_t sourcePlayerId, int32_t value)
 {
     return WithServer([=](CServer& server) {
-        CPlayerPool* players = server.GetPlayerPool();
-        const CPlayer* source =
-            players ? players->Get(static_cast<uint32_t>(sourcePlayerId)) : nullptr;
-        server.SendPointEffect(world, type, x, y, z, source, static_cast<uint32_t>(value));
+        server.SendPointEffect(world, type, x, y, z, FindPlayer(sourcePlayerId),
+                               static_cast<uint32_t>(value));
     });
 }
 
@@ -352,6 +347,12 @@ uint32_t SetSpawnCameraLookAt(float x, float y, float z)
     return WithServer([&](CServer& server) { server.SetSpawnCameraLookAt(x, y, z); });
 }
 
+int32_t GetPlayerClass(int32_t playerId)
+{
+    const CPlayer* player = FindPlayer(playerId);
+    return player ? player->GetClassIndex() : 0;
+}
+
 }  // namespace
 
 void FillWorldTableFunctions(PluginFunctionTable& t)
@@ -395,7 +396,7 @@ void FillWorldTableFunctions(PluginFunctionTable& t)
     t.RemoveRadioStream = RemoveRadioStream;
     t.SetUseClasses = SetUseClasses;
     t.GetUseClasses = GetUseClasses;
-    t.GetPlayerClass = Waiting<0>;
+    t.GetPlayerClass = GetPlayerClass;
     t.AddPlayerClass = AddPlayerClass;
     t.SetSpawnPlayerPosition = SetSpawnPlayerPosition;
     t.SetSpawnCameraPosition = SetSpawnCameraPosition;

@@ -375,8 +375,10 @@ TEST_F(PlayerState, PendingPlayerRenamesChangesOptionsAndTakesKickNoticesOnly)
 
     uint32_t key = a->GetKey();
     EXPECT_TRUE(a->Unlock());
+    // Bob stops spectating her first.
     EXPECT_EQ(DrainWires(bob, b->GetId()),
-              (Wires{{MSG_PLAYER_STREAM_OUT, U32(key)},
+              (Wires{{MSG_SPECTATE_TARGET, U32(0xFFFFFFFF)},
+                     {MSG_PLAYER_STREAM_OUT, U32(key)},
                      {MSG_PLAYER_LEFT, Concat({U32(key), {DISCONNECT_KICKED}})}}));
 }
 
