@@ -510,6 +510,30 @@ static void CheckCameraAndBytes(void)
     CHECK(g_fn->SendServerAddress(-1, NULL, 1, NULL, NULL, NULL) == 1);
 }
 
+/* For a spawned Alice: 191 twice, 190, 192, 189, 176 twice (Bob, then
+   nobody), no spawn grant (she is spawned) and 182; Bob, her observer,
+   loses her from his view. */
+static void CheckLife(void)
+{
+    int32_t a = g_alice;
+    CHECK(g_fn->GivePlayerWeapon(a, 22, 30) == 1);
+    CHECK(g_fn->GetPlayerWeaponAtSlot(a, 5) == 22 && g_fn->GetPlayerAmmoAtSlot(a, 5) == 30);
+    CHECK(g_fn->SetPlayerWeapon(a, 22, 60000) == 1 && g_fn->GetPlayerAmmoAtSlot(a, 5) == 50000);
+    CHECK(g_fn->GivePlayerWeapon(a, 99, 1) == 1 && g_fn->SetPlayerWeapon(a, -5, 1) == 1);
+    CHECK(g_fn->SetPlayerWeaponSlot(a, 5) == 1);
+    CHECK(g_fn->GetPlayerWeapon(a) == 22 && g_fn->GetPlayerAmmo(a) == 50000);
+    CHECK(g_fn->SetPlayerWeaponSlot(a, 12) == 1 && g_fn->GetPlayerWeaponSlot(a) == 5);
+    CHECK(g_fn->RemovePlayerWeapon(a, 22) == 1);
+    CHECK(g_fn->GetPlayerWeaponSlot(a) == 0 && g_fn->GetPlayerWeaponAtSlot(a, 5) == 0);
+    CHECK(g_fn->RemoveAllWeapons(a) == 1);
+    CHECK(g_fn->SetPlayerSpectateTarget(a, g_bob) == 1 && g_fn->GetPlayerSpectateTarget(a) == g_bob);
+    CHECK(g_fn->SetPlayerSpectateTarget(a, 99) == 1 && g_fn->GetPlayerSpectateTarget(a) == -1);
+    CHECK(g_fn->ForcePlayerSpawn(a) == 1);
+    CHECK(g_fn->ForcePlayerSelect(a) == 1 && g_fn->IsPlayerSpawned(a) == 0);
+    CHECK(g_fn->GetPlayerState(a) == SANDRETH_PLAYER_STATE_NONE);
+    CHECK(g_fn->GetPlayerClass(a) == 0 && g_fn->GetPlayerClass(FirstFreeId()) == 0);
+}
+
 typedef struct {
     const char* name;
     void (*run)(void);
@@ -522,6 +546,7 @@ static const Group g_groups[] = {
     {"looks", CheckLooks},
     {"body", CheckBody},
     {"camera and bytes", CheckCameraAndBytes},
+    {"life", CheckLife},
 };
 
 static void OnPluginCommand(uint32_t commandId, const char* text)

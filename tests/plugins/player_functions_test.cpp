@@ -171,6 +171,26 @@ TEST_F(PlayerFunctions, SettersSendTheirMessages)
     }
 }
 
+// Weapons, spectating, the spawn grant and the return to class selection,
+// as the life group drives them for the spawned Alice.
+TEST_F(PlayerFunctions, WeaponsSpectatingAndSpawnReachHer)
+{
+    a->SetSpawned();
+    plugin.ExpectPassed(plugin.Run("life"), "life");
+    Messages sent = Received();
+    EXPECT_EQ(sent.atAlice,
+              (Wires{{MSG_GIVE_WEAPON, Concat({U32(1), {22}, U16(30), {1}})},
+                     {MSG_GIVE_WEAPON, Concat({U32(2), {22}, U16(50000), {1}})},
+                     {MSG_SET_WEAPON_SLOT, {5}},
+                     {MSG_REMOVE_WEAPON, Concat({U32(3), {22}})},
+                     {MSG_CLEAR_WEAPONS, U32(4)},
+                     {MSG_SPECTATE_TARGET, U32(b->GetKey())},
+                     {MSG_SPECTATE_TARGET, U32(0xFFFFFFFF)},
+                     {MSG_FORCE_CLASS_SELECTION, {}}}));
+    EXPECT_EQ(sent.atBob, (Wires{{MSG_PLAYER_STREAM_OUT, U32(a->GetKey())}}));
+    EXPECT_EQ(sent.atCarol, Wires{});
+}
+
 // In OnPlayerDisconnect the plugin still finds Carol; her setters answer 1
 // and send her nothing.
 TEST_F(PlayerFunctions, ALeavingPlayerAnswersButDoesNotChange)
