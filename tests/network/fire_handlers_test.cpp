@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "entities/vehicle.h"
+#include "entities/vehicle_pool.h"
 #include "support/placed_players.h"
 
 namespace {
@@ -118,6 +120,53 @@ TEST_F(FireHandlers, LaunchesThatBreakARuleAreDropped)
     alice->SetSpawned();
     SendLaunch(kGrenade, near);
     EXPECT_EQ(AtBob(MSG_PLAYER_PROJECTILE), Wires{Projectile(1, near)});
+}
+
+// Rockets count from the launcher vehicle whatever she holds, from no other
+// vehicle; their explosion on a vehicle is shown in its frame to those who
+// see it and at its place in the world to the others.
+TEST_F(FireHandlers, RocketsFromTheLauncherVehicleAndTheirEffectOnIt)
+{
+    CVehiclePool& vehicles = *Server().GetVehiclePool();
+    const CVector at = kAliceAt + CVector(3, 0, 0);
+    auto launchFrom = [&](int32_t model) {
+        int32_t id = vehicles.Create(model, 1, at.x, at.y, at.z, 0, 1, 1);
+        EXPECT_GT(id, 0);
+        CVehicle* vehicle = vehicles.Get(id);
+        alice->PutInVehicle(*vehicle, 0, 0, 1);
+        EXPECT_TRUE(alice->ValidateDriverSync(vehicle));
+        EXPECT_EQ(alice->GetVehicleId(), id);
+        Settle();
+        SendLaunch(16, at);
+        SendLaunch(kGrenade, at);
+        return vehicle;
+    };
+    CVehicle* other = launchFrom(130);
+    EXPECT_EQ(AtBob(MSG_PLAYER_PROJECTILE), Wires{}) << "not the launcher, and not on foot";
+    alice->ReleaseVehicle(false);
+    vehicles.Delete(other->GetId());
+
+    CVehicle* launcher = launchFrom(155);
+    Wires relayed = AtBob(MSG_PLAYER_PROJECTILE);
+    ASSERT_EQ(relayed.size(), 1u) << "the rocket alone";
+    EXPECT_EQ(relayed[0].payload[4], 16);
+
+    // Bob loses her first: a vehicle stays while he holds its driver.
+    world->Streamer().StreamOutPlayer(bob, alice);
+    world->Streamer().StreamOutVehicle(bob, launcher);
+    ASSERT_FALSE(world->Streamer().IsVehicleStreamed(bob, launcher));
+    Settle();
+    const uint16_t vehicleId = launcher->GetId();
+    SendSettled(aliceClient, MSG_PROJECTILE_EXPLODE, Concat({U16(1), Vec(1, 2, 3), U16(vehicleId)}));
+    const CVector& place = launcher->GetPosition();
+    const Bytes key = U32(alice->GetKey());
+    EXPECT_EQ(AtAlice(MSG_POINT_EFFECT),
+              (Wires{{MSG_POINT_EFFECT,
+                      Concat({{2}, F32(1), F32(2), F32(3), key, {0}, U16(vehicleId)})}}));
+    EXPECT_EQ(AtBob(MSG_POINT_EFFECT),
+              (Wires{{MSG_POINT_EFFECT, Concat({{2}, F32(place.x + 1), F32(place.y + 2),
+                                                F32(place.z + 3), key, {0}, U16(0)})}}));
+    EXPECT_EQ(alice->FindProjectileSlot(1), -1);
 }
 
 // Sniper shots need 500 ms between them, whatever she holds; the origin is

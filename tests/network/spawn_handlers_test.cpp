@@ -165,6 +165,10 @@ TEST_F(SpawnHandlers, ASpawnIsGrantedThenTakenWithTheClass)
     EXPECT_FALSE(alice->IsSpawned());
 
     Probe().results[kRequestSpawnEvent] = 1;
+    alice->SetDownloading(1);
+    SendSettled(aliceClient, MSG_SPAWN_REQUEST, {});
+    EXPECT_EQ(AtAlice(), (Wires{{MSG_REQUEST_PROCESSED, {}}})) << "not while downloading";
+    alice->SetDownloading(0);
     alice->SetHealth(20, false);
     SendSettled(aliceClient, MSG_SPAWN_REQUEST, {});
     EXPECT_EQ(AtAlice(), (Wires{{MSG_SPAWN_ALLOWED, {}}, {MSG_REQUEST_PROCESSED, {}}}));
