@@ -16,6 +16,7 @@ constexpr int32_t kRequestClassEvent = 7;
 constexpr int32_t kRequestSpawnEvent = 8;
 constexpr int32_t kSpawnEvent = 9;
 constexpr int32_t kDeathEvent = 10;
+constexpr int32_t kSpectateEvent = 38;
 
 const SpawnClass kFirstClass = {3, 40, 0x11223344, CVector(10, 20, 30), 90.0f, {22, 0, 5}, {70, 0, 1}};
 const SpawnClass kSecondClass = {4, 50, 0x00556677, CVector(-10, -20, 5), 0.0f, {0, 0, 0}, {0, 0, 0}};
@@ -263,6 +264,43 @@ TEST_F(SpawnHandlers, APluginSendsHerBackToClassSelection)
     ASSERT_FALSE(atBob.empty());
     EXPECT_EQ(atBob.back(), (Wire{MSG_FORCE_CLASS_SELECTION, {}}));
     EXPECT_FALSE(bob->IsSpawned());
+}
+
+// A plugin sets her target; when Bob leaves she is released before his
+// departure reaches her, and the plugins hear of both changes.
+TEST_F(SpawnHandlers, ALeavingTargetReleasesHisSpectators)
+{
+    const int32_t aliceId = alice->GetId(), bobId = bob->GetId();
+    EXPECT_EQ(host.Functions().SetPlayerSpectateTarget(aliceId, bobId), 1u);
+    EXPECT_EQ(host.Functions().GetPlayerSpectateTarget(aliceId), bobId);
+    EXPECT_EQ(ArgsOf(kSpectateEvent), (std::vector<int32_t>{aliceId, bobId, 0, 0}));
+    const uint32_t bobKey = bob->GetKey();
+    EXPECT_EQ(Only(DrainWires(aliceClient, aliceId), MSG_SPECTATE_TARGET),
+              (Wires{{MSG_SPECTATE_TARGET, U32(bobKey)}}));
+
+    // Inside his leaving, a plugin cannot make her follow him again: his
+    // slot may soon hold somebody else.
+    int32_t targetInLeaving = 0;
+    action = [&](ProbeControl& probe) {
+        if (probe.last.slot == kDisconnectEvent) {
+            probe.functions->SetPlayerSpectateTarget(aliceId, bobId);
+            targetInLeaving = probe.functions->GetPlayerSpectateTarget(aliceId);
+        }
+    };
+    events.clear();
+    {
+        OutputCapture quiet;
+        ASSERT_TRUE(Pool().Delete(bobId, DISCONNECT_QUIT));
+    }
+    action = nullptr;
+    bob = nullptr;
+    EXPECT_EQ(targetInLeaving, -1);
+    EXPECT_EQ(alice->GetSpectateTarget(), kNoSpectateTarget);
+    EXPECT_EQ(ArgsOf(kSpectateEvent), (std::vector<int32_t>{aliceId, -1, 0, 0}));
+    Wires atAlice = DrainWires(aliceClient, aliceId);
+    ASSERT_FALSE(atAlice.empty());
+    EXPECT_EQ(atAlice[0], (Wire{MSG_SPECTATE_TARGET, U32(0xFFFFFFFF)}));
+    EXPECT_EQ(Only(atAlice, MSG_PLAYER_LEFT).size(), 1u);
 }
 
 }  // namespace
