@@ -94,6 +94,31 @@ TEST(PlayerSyncRecords, ClientMessagesCarryTheRecordsBehindTheirHeads)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(&driver.m_Vehicle) % alignof(CVector), 0u);
 }
 
+// The relays carry the sender's one-byte id in place of the sequence; the
+// blip list counts from 0.
+TEST(PlayerSyncRecords, RelaysCarryTheSenderIdBeforeTheRecords)
+{
+    const std::string onFoot = kOnFootWire;
+    ExpectWire(MsgOnFootRelay{0x2A, OnFoot()}, "2a" + onFoot);
+    ExpectWire(MsgAimRelay{1, OnFoot(), {CVector(1, 1, 1), CVector(2, 2, 2)}},
+               "01" + onFoot + "40000000" "40000000" "40000000" "3f800000" "3f800000" "3f800000");
+    MsgDriverRelay driver{3, {1, 2, 3, 4, 5, 6}, Vehicle()};
+    ExpectWire(driver, "03" "06" "05" "04" "0003" "0002" "0001" + std::string(kVehicleWire));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&driver.m_Vehicle) % alignof(CVector), 0u);
+    ExpectWire(MsgPassengerRelay{4, {9, 10, 11, 12}}, "04" "0c" "0b" "0a" "0009");
+
+    MsgFarPlayers none;
+    ExpectWire(none, "00");
+    MsgFarPlayers two;
+    two.Add({1, 0x0203, 0x0405, 0x0607});
+    two.Add({8, -1, 0, 1});
+    ExpectWire(two, "02" "0607" "0405" "0203" "01" "0001" "0000" "ffff" "08");
+    MsgFarPlayers full;
+    for (uint32_t i = 0; i < MsgFarPlayers::kMaxBlips; ++i)
+        EXPECT_TRUE(full.Add({static_cast<uint8_t>(i), 0, 0, 0}));
+    EXPECT_FALSE(full.Add({0, 0, 0, 0}));
+}
+
 // Times 10, truncated toward zero; only the low 16 bits travel, so a value
 // outside their range wraps; what cannot be converted becomes 0.
 TEST(PlayerSyncRecords, BlipCoordinatesAreTenthsInSixteenBits)
