@@ -23,6 +23,14 @@ namespace RakNet {
 class BitStream;
 }
 
+// The records of his synchronisation.
+struct AimSyncData;
+struct InCarSyncData;
+struct OnFootSyncData;
+struct PassengerSyncData;
+struct PlayerSyncRelay;
+struct VehicleSyncData;
+
 class CObject;
 class CPlayer;
 class CPlayerPool;
@@ -295,6 +303,38 @@ public:
     CVehicle* GetEntryVehicle() const;
     CVehicle* GetStandingOnVehicle() const;
 
+    // Synchronisation (player_sync.cpp). Client records are accepted with
+    // the player held by the caller; a plugin that removes him in one of
+    // the events raised on the way ends the operation there.
+    //
+    // The acknowledged change sequence only grows.
+    void AcknowledgeSequence(uint32_t sequence);
+    // True for an unknown kind, once the client has echoed the last change
+    // of the kind, or 3000 ms after it was made.
+    bool IsServerChangeSettled(uint8_t kind) const;
+    // One client record each. Values that are not finite are taken as 0;
+    // the vehicle record is clamped to the world in place.
+    void ApplyOnFootSync(const OnFootSyncData& record, bool fireUpdate);
+    void ApplyAimSync(const OnFootSyncData& record, const AimSyncData& aim);
+    void ApplyDriverSync(const InCarSyncData& record, VehicleSyncData& vehicleRecord);
+    void ApplyPassengerSync(const PassengerSyncData& record);
+    // The weapon and ammunition rule, after a record set the current
+    // weapon and ammunition.
+    void CheckWeaponSync();
+    // A record arrived: not away any more.
+    void MarkActive();
+    // Away after 4000 ms without a record.
+    void UpdateAwayTimer();
+    // His synchronisation to each observer, unreliable; nothing while
+    // pending delete.
+    void RelaySync();
+    // One observer's copy of the relay RelaySync built.
+    void SendSync(CPlayer* receiver, const PlayerSyncRelay& relay) const;
+    // 197 with the spawned players of his world he does not see.
+    void SendFarPlayerBlips();
+    // The per-frame update of the player pass.
+    void Process();
+
     // Senders and relays.
     void SendKickNotice(uint8_t value) const;  // 178: 0 kick, 1 ban
     void SendPlayerList() const;               // 196 to himself
@@ -400,6 +440,20 @@ public:
 private:
     // Tests set the fields that only later work (vehicle entry) changes.
     friend struct CPlayerTestAccess;
+
+    // Synchronisation steps (player_sync.cpp). TakeKeys,
+    // TakeActionAndFlags and RaiseUpdate answer false when a plugin
+    // removed him in their events, AcceptsRecord whether a record may go
+    // on, BuildRelay whether there is anything to relay.
+    bool AcceptsRecord();
+    void TakeOnFootPosition(const OnFootSyncData& record);
+    bool TakeKeys(uint16_t keys, bool keepGuardedKey);
+    void TakeGuardedValue(uint8_t* field, uint8_t value, uint8_t changeKind, const char* what);
+    bool TakeActionAndFlags(const OnFootSyncData& record);
+    bool RaiseUpdate(int32_t kind);
+    bool CanDriveInEntryWindow(uint16_t vehicleId, CVehicle* vehicle);
+    bool CanRideInEntryWindow(uint16_t vehicleId, CVehicle* vehicle, uint8_t seat);
+    bool BuildRelay(PlayerSyncRelay* relay);
 
     // Only through the virtual destructor: the leave sequence.
     ~CPlayer() override;

@@ -163,8 +163,5 @@ void CPlayerPool::ProcessPlayer(CPlayer& player)
         g_pServer->KickPlayer(player.GetId(), false);
         return;
     }
-    // His update: entry deadlines and the entry window, then the relay of
-    // his synchronisation, far-player blips and the away timer
-    // (synchronisation).
-    player.ProcessVehicleEntry();
+    player.Process();
 }

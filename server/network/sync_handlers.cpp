@@ -1,5 +1,6 @@
 #include "network/sync_handlers.h"
 
+#include "entities/sync_values.h"
 #include "entities/vehicle.h"
 #include "network/handler_steps.h"
 #include "shared/msg_player_sync.h"
@@ -16,8 +17,8 @@ void HandleOnFootSync(uint32_t playerIndex, uint32_t, const uint8_t* payload, ui
 {
     HandleFromPlayer<MsgOnFootSync>(
         playerIndex, payload, length, kSyncSteps, [](CPlayer& player, const MsgOnFootSync& sync) {
-            // Waiting for the player's synchronisation: AcknowledgeSequence,
-            // then ApplyOnFootSync with the update event.
+            player.AcknowledgeSequence(sync.m_nHead);
+            player.ApplyOnFootSync(sync.m_OnFoot, true);
         });
 }
 
@@ -25,8 +26,8 @@ void HandleAimSync(uint32_t playerIndex, uint32_t, const uint8_t* payload, uint3
 {
     HandleFromPlayer<MsgAimSync>(
         playerIndex, payload, length, kSyncSteps, [](CPlayer& player, const MsgAimSync& sync) {
-            // Waiting for the player's synchronisation: AcknowledgeSequence,
-            // then ApplyAimSync.
+            player.AcknowledgeSequence(sync.m_nHead);
+            player.ApplyAimSync(sync.m_OnFoot, sync.m_Aim);
         });
 }
 
@@ -34,8 +35,10 @@ void HandleDriverSync(uint32_t playerIndex, uint32_t, const uint8_t* payload, ui
 {
     HandleFromPlayer<MsgDriverSync>(
         playerIndex, payload, length, kSyncSteps, [](CPlayer& player, const MsgDriverSync& sync) {
-            // Waiting for the player's synchronisation: AcknowledgeSequence,
-            // then ApplyDriverSync with a copy of the vehicle record.
+            // The vehicle record is clamped in place: a copy.
+            VehicleSyncData vehicle = sync.m_Vehicle;
+            player.AcknowledgeSequence(sync.m_nHead);
+            player.ApplyDriverSync(sync.m_InCar, vehicle);
         });
 }
 
@@ -44,8 +47,8 @@ void HandlePassengerSync(uint32_t playerIndex, uint32_t, const uint8_t* payload,
     HandleFromPlayer<MsgPassengerSync>(
         playerIndex, payload, length, kSyncSteps,
         [](CPlayer& player, const MsgPassengerSync& sync) {
-            // Waiting for the player's synchronisation: AcknowledgeSequence,
-            // then ApplyPassengerSync.
+            player.AcknowledgeSequence(sync.m_nHead);
+            player.ApplyPassengerSync(sync.m_Passenger);
         });
 }
 
@@ -62,6 +65,8 @@ void HandleUnoccupiedVehicleSync(uint32_t playerIndex, uint32_t, const uint8_t* 
             if (!vehicle || vehicle->GetSpawnCount() != sync.m_nSpawnCount)
                 return;
             ScopedEntityLock hold(vehicle);
-            vehicle->ApplySync(player.GetId(), sync.m_Vehicle);
+            VehicleSyncData record = sync.m_Vehicle;
+            KeepVehicleRecordFinite(record, vehicle);
+            vehicle->ApplySync(player.GetId(), record);
         });
 }

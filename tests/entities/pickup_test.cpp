@@ -19,6 +19,7 @@ using Wires = std::vector<Wire>;
 
 constexpr int32_t kPickAttemptEvent = 21;
 constexpr int32_t kPickedUpEvent = 22;
+constexpr int32_t kAwayEvent = 37;
 
 uint32_t Serial(uint32_t count, uint32_t id) { return (count << kPickupSerialIdBits) | id; }
 
@@ -59,7 +60,13 @@ protected:
     {
         SendSettled(client, MSG_PICKUP_CLAIM, U32(serial));
     }
-    Wires AtAlice() { return DrainWires(aliceClient, a); }
+    // The player pass's far-player blips are no pickup's business.
+    Wires AtAlice()
+    {
+        Wires wires = DrainWires(aliceClient, a);
+        std::erase_if(wires, [](const Wire& w) { return w.id == MSG_FAR_PLAYERS; });
+        return wires;
+    }
     Wires AtBob() { return DrainWires(bobClient, b); }
 };
 
@@ -267,8 +274,11 @@ TEST_F(Pickups, ARespawnDelayHidesItUntilItHasPassed)
     pickup->SetRespawnDelay(0);
     Claim(aliceClient, hidden);
     Claim(aliceClient, hidden);
-    EXPECT_EQ(EventSlots(), (std::vector<int32_t>{kPickAttemptEvent, kPickedUpEvent,
-                                                  kPickAttemptEvent, kPickedUpEvent}));
+    // Frames seconds apart make both players away meanwhile.
+    std::vector<int32_t> slots = EventSlots();
+    std::erase(slots, kAwayEvent);
+    EXPECT_EQ(slots, (std::vector<int32_t>{kPickAttemptEvent, kPickedUpEvent, kPickAttemptEvent,
+                                           kPickedUpEvent}));
     EXPECT_EQ(AtAlice(), Wires{}) << "not automatic: nothing given, nothing hidden";
 }
 
