@@ -12,14 +12,12 @@
 // cycle.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "quiet_stdout.h"
 #include "core/globals.h"
 #include "core/server.h"
 #include "entities/player.h"
@@ -73,27 +71,6 @@ constexpr StreamKindOps kBenchOps = {
     [](IRefCounter*, const CPlayer*) {},
     [](IRefCounter*, const CPlayer*) {},
     nullptr,
-};
-
-// Console lines of 100 joins would bury the results.
-class QuietStdout {
-public:
-    QuietStdout() : m_nSaved(dup(1))
-    {
-        fflush(stdout);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~QuietStdout()
-    {
-        fflush(stdout);
-        dup2(m_nSaved, 1);
-        close(m_nSaved);
-    }
-
-private:
-    int m_nSaved;
 };
 
 struct StreamScene {
