@@ -5,6 +5,10 @@
 
 #include <BitStream.h>
 
+#include <cmath>
+
+#include "entities/vehicle.h"
+#include "entities/vehicle_pool.h"
 #include "shared/msg_player_sync.h"
 #include "support/placed_players.h"
 
@@ -58,6 +62,12 @@ protected:
         record.m_nFlags = 0x01;
         return record;
     }
+    // Vehicle 1, three units from Alice.
+    CVehicle* MakeVehicle()
+    {
+        CVehiclePool& pool = *Server().GetVehiclePool();
+        return pool.Get(pool.Create(130, 1, kAliceAt.x + 3.0f, kAliceAt.y, kAliceAt.z, 0, 1, 2));
+    }
     void SendOnFoot(const OnFootSyncData& record)
     {
         SendSettled(aliceClient, MSG_ONFOOT_SYNC, Payload(MsgOnFootSync{0, record}));
@@ -108,6 +118,75 @@ TEST_F(SyncHandlers, ARecordThatRaisesHealthGetsTheSenderKicked)
         << log;
     EXPECT_EQ(Pool().Get(a), nullptr);
     EXPECT_TRUE(aliceClient.WaitFor(MSG_KICK_NOTICE, 3000));
+}
+
+// A driver's record moves his vehicle, and the observers get his in-car
+// record with the vehicle's state as the server holds it; a passenger's
+// record names his seat; an on-foot record takes the driver out.
+TEST_F(SyncHandlers, DriverAndPassengerRecordsGoWithTheirVehicle)
+{
+    CVehicle* v = MakeVehicle();
+    ASSERT_TRUE(v);
+    PutBob(kAliceAt + CVector(5.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(world->Streamer().IsVehicleStreamed(bob, v));
+    ASSERT_EQ(alice->PutInVehicle(*v, 0, 0, 1), 0);
+    ASSERT_EQ(bob->PutInVehicle(*v, 1, 0, 1), 0);
+    Settle(aliceClient, a);
+    Settle(bobClient, b);
+
+    MsgDriverSync driver{};
+    driver.m_InCar = {0x0004, 1, 0, 77, 5, 0};
+    driver.m_Vehicle.m_vecPosition = kAliceAt + CVector(10.0f, 0.0f, 0.0f);
+    driver.m_Vehicle.m_quatRotation = CQuaternion();
+    driver.m_Vehicle.m_fHealth = 800.0f;
+    SendSettled(aliceClient, MSG_DRIVER_SYNC, Payload(driver));
+    std::optional<testclient::ReceivedMessage> relay = bobClient.WaitFor(MSG_DRIVER_SYNC, 3000);
+    ASSERT_TRUE(relay);
+    EXPECT_EQ(alice->GetState(), PLAYER_STATE_DRIVER);
+    EXPECT_EQ(v->GetPosition().x, kAliceAt.x + 10.0f);
+    EXPECT_EQ(v->GetHealth(), 800.0f);
+    MsgDriverRelay expected{static_cast<uint8_t>(a), {0x0004, 1, 0, 77, 5, 0}, {}};
+    v->FillSyncRecord(expected.m_Vehicle);
+    EXPECT_EQ(relay->PayloadBytes(), Payload(expected));
+
+    SendSettled(bobClient, MSG_PASSENGER_SYNC, Payload(MsgPassengerSync{0, {1, 60, 7, 1}}));
+    relay = aliceClient.WaitFor(MSG_PASSENGER_SYNC, 3000);
+    ASSERT_TRUE(relay);
+    EXPECT_EQ(bob->GetState(), PLAYER_STATE_PASSENGER);
+    EXPECT_EQ(relay->PayloadBytes(),
+              Payload(MsgPassengerRelay{static_cast<uint8_t>(b), {1, 60, 7, 1}}));
+
+    alice->SetEntryAckPending(false);
+    SendOnFoot(Record(77));
+    EXPECT_EQ(alice->GetVehicleId(), 0);
+    EXPECT_EQ(alice->GetVehicleEntryState(), VEHICLE_ENTRY_NONE);
+    EXPECT_EQ(alice->GetState(), PLAYER_STATE_ON_FOOT);
+    EXPECT_NE(v->GetDriver(), alice->GetId());
+}
+
+// A record that is not a number anywhere leaves the vehicle where it was
+// turned and as healthy as it was.
+TEST_F(SyncHandlers, AVehicleRecordOfNonNumbersChangesNothingItCannotHold)
+{
+    CVehicle* v = MakeVehicle();
+    ASSERT_TRUE(v);
+    ASSERT_EQ(alice->PutInVehicle(*v, 0, 0, 1), 0);
+    MsgDriverSync driver{};
+    driver.m_InCar = {0, 1, 0, 100, 0, 0};
+    driver.m_Vehicle.m_vecPosition = CVector(NAN, INFINITY, 5.0f);
+    driver.m_Vehicle.m_vecSpeed = CVector(NAN, 1.0f, -INFINITY);
+    driver.m_Vehicle.m_quatRotation = CQuaternion(NAN, 0, 0, 1);
+    driver.m_Vehicle.m_fHealth = NAN;
+    float health = v->GetHealth();
+    SendSettled(aliceClient, MSG_DRIVER_SYNC, Payload(driver));
+    EXPECT_EQ(alice->GetState(), PLAYER_STATE_DRIVER);
+    EXPECT_EQ(v->GetHealth(), health);
+    CQuaternion rotation = v->GetRotation();
+    EXPECT_TRUE(std::isfinite(rotation.x) && std::isfinite(rotation.w));
+    EXPECT_EQ(v->GetPosition().x, 0.0f);
+    EXPECT_EQ(v->GetPosition().z, 5.0f);
+    CVector average = alice->GetAverageSpeed();
+    EXPECT_TRUE(std::isfinite(average.x) && std::isfinite(average.z));
 }
 
 // Bob far away in Alice's world is a blip of tenths; after a change of
