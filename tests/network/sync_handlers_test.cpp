@@ -164,6 +164,32 @@ TEST_F(SyncHandlers, DriverAndPassengerRecordsGoWithTheirVehicle)
     EXPECT_NE(v->GetDriver(), alice->GetId());
 }
 
+// On a vehicle his position is his offset from it: the server places him
+// in the world, and a viewer who holds the vehicle gets the offset back. A
+// carrier that is gone leaves the record's position absolute.
+TEST_F(SyncHandlers, APlayerOnAVehicleTravelsAsHisOffset)
+{
+    CVehicle* v = MakeVehicle();
+    ASSERT_TRUE(v);
+    PutBob(kAliceAt + CVector(5.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(world->Streamer().IsVehicleStreamed(bob, v));
+    OnFootSyncData record = Record(100);
+    record.m_vecPosition = CVector(0.5f, 0.0f, 1.0f);
+    record.m_nStandingOn = 1;
+    SendOnFoot(record);
+    EXPECT_TRUE(alice->IsStandingOn(1));
+    EXPECT_EQ(alice->GetPosition()->x, v->GetPosition().x + 0.5f);
+    EXPECT_EQ(alice->GetPosition()->z, v->GetPosition().z + 1.0f);
+    std::optional<testclient::ReceivedMessage> relay = bobClient.WaitFor(MSG_ONFOOT_SYNC, 3000);
+    ASSERT_TRUE(relay);
+    EXPECT_EQ(relay->PayloadBytes(), Payload(MsgOnFootRelay{static_cast<uint8_t>(a), record}));
+
+    ASSERT_TRUE(Server().GetVehiclePool()->Delete(1));
+    SendOnFoot(record);
+    EXPECT_TRUE(alice->IsStandingOn(0));
+    EXPECT_EQ(alice->GetPosition()->x, 0.5f);
+}
+
 // A record that is not a number anywhere leaves the vehicle where it was
 // turned and as healthy as it was.
 TEST_F(SyncHandlers, AVehicleRecordOfNonNumbersChangesNothingItCannotHold)
