@@ -5,16 +5,25 @@
 // real players of a joined world, the log lines are read as written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/disconnect_reason.h"
 #include "shared/player_sync_records.h"
 #include "support/placed_players.h"
 
 namespace {
 
+using testclient::CTestClient;
+
+constexpr int32_t kUpdateEvent = 11;
 constexpr int32_t kStateChangeEvent = 16;
+constexpr int32_t kActionEvent = 17;
+constexpr int32_t kFlag0Event = 18;
+constexpr int32_t kFlag1Event = 19;
+constexpr int32_t kKeysEvent = 20;
 
 std::vector<float> V(const CVector& v) { return {v.x, v.y, v.z}; }
 
@@ -257,6 +266,68 @@ TEST_F(PlayerSync, SilenceMakesHimAway)
         away.push_back({e.args[0], e.args[1]});
     const int32_t id = static_cast<int32_t>(a);
     EXPECT_EQ(away, (std::vector<std::vector<int32_t>>{{id, 1}, {id, 0}}));
+}
+
+// The events of one record, in order. Without option bit 0x40 the guarded
+// key is cleared from what is kept, so its event, which compares the kept
+// keys with the sent ones, comes with every record.
+TEST_F(PlayerSync, ARecordRaisesItsEventsInOrder)
+{
+    alice->SetOptionBit6(0);
+    OnFootSyncData record = Record(100, 0);
+    record.m_nKeys = 0x0201;
+    record.m_nAction = 3;
+    record.m_nFlags = 0x03;
+    Apply(record);
+    EXPECT_EQ(alice->GetKeys(), 0x0001);
+    record.m_nFlags = 0x02;
+    Apply(record);
+    std::vector<std::vector<int32_t>> seen;
+    for (const ProbeEvent& e : events)
+        seen.push_back({e.slot, e.args[1], e.args[2]});
+    EXPECT_EQ(seen, (std::vector<std::vector<int32_t>>{
+                        {kKeysEvent, 0, 0x0201},
+                        {kActionEvent, 0, 3},
+                        {kFlag0Event, 1, 0},
+                        {kFlag1Event, 1, 0},
+                        {kStateChangeEvent, PLAYER_STATE_NONE, PLAYER_STATE_ON_FOOT},
+                        {kUpdateEvent, 0, 0},
+                        {kKeysEvent, 0x0001, 0x0201},
+                        {kFlag0Event, 0, 0},
+                        {kStateChangeEvent, PLAYER_STATE_ON_FOOT, PLAYER_STATE_ON_FOOT},
+                        {kUpdateEvent, 0, 0}}));
+}
+
+// A plugin that removes him in any event of a record ends the record
+// there; he goes once the record lets go of him.
+TEST_F(PlayerSync, RemovedInAnEventHeGoesAfterTheRecord)
+{
+    for (int32_t slot : {kKeysEvent, kActionEvent, kFlag0Event, kFlag1Event, kStateChangeEvent,
+                         kUpdateEvent}) {
+        SCOPED_TRACE(slot);
+        CTestClient client;
+        CPlayer* carol = JoinAs(client, "Carol");
+        ASSERT_TRUE(carol);
+        uint32_t id = carol->GetId();
+        Place(carol, kAliceAt);
+        events.clear();
+        action = [&](ProbeControl& probe) {
+            if (probe.last.slot == slot)
+                EXPECT_FALSE(Pool().Delete(id, DISCONNECT_KICKED)) << "held by the record";
+        };
+        OnFootSyncData record = Record(100, 0);
+        record.m_nKeys = 1;
+        record.m_nAction = 1;
+        record.m_nFlags = 0x03;
+        Logged([&] { carol->ApplyOnFootSync(record, true); });
+        action = nullptr;
+        EXPECT_EQ(Pool().Get(id), nullptr);
+        std::vector<int32_t> slots = EventSlots();
+        ASSERT_FALSE(slots.empty());
+        EXPECT_EQ(std::count(slots.begin(), slots.end(), slot), 1);
+        EXPECT_EQ(slots.back(), kDisconnectEvent);
+        EXPECT_EQ(slots[slots.size() - 2], slot) << "nothing after the removal";
+    }
 }
 
 }  // namespace
