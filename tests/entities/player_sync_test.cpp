@@ -312,8 +312,9 @@ TEST_F(PlayerSync, RemovedInAnEventHeGoesAfterTheRecord)
         Place(carol, kAliceAt);
         events.clear();
         action = [&](ProbeControl& probe) {
-            if (probe.last.slot == slot)
+            if (probe.last.slot == slot) {
                 EXPECT_FALSE(Pool().Delete(id, DISCONNECT_KICKED)) << "held by the record";
+            }
         };
         OnFootSyncData record = Record(100, 0);
         record.m_nKeys = 1;
