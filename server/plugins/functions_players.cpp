@@ -19,7 +19,6 @@
 #include "plugins/find_player.h"
 #include "plugins/function_table.h"
 #include "plugins/out_params.h"
-#include "plugins/waiting_slot.h"
 #include "shared/network_manager.h"
 #include "streaming/streamer.h"
 

@@ -8,7 +8,6 @@
 #include "plugins/find_player.h"
 #include "plugins/function_table.h"
 #include "plugins/out_params.h"
-#include "plugins/waiting_slot.h"
 #include "plugins/with_server.h"
 #include "streaming/streamer.h"
 #include "world/key_binds.h"

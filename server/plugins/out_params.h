@@ -2,6 +2,8 @@
 // do not want, and nothing is written through those.
 #pragma once
 
+#include <initializer_list>
+
 #include "entities/quaternion.h"
 #include "entities/vector.h"
 
@@ -23,4 +25,15 @@ inline void WriteQuaternion(const CQuaternion& rotation, float* x, float* y, flo
 {
     WriteVector(CVector(rotation.x, rotation.y, rotation.z), x, y, z);
     WriteThrough(w, rotation.w);
+}
+
+// Writes a zero through each out-pointer that is not null, as getters do
+// for an id that names nothing.
+template <typename T>
+void ZeroThrough(std::initializer_list<T*> outs)
+{
+    for (T* out : outs) {
+        if (out)
+            *out = T();
+    }
 }

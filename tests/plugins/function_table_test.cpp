@@ -170,8 +170,9 @@ TEST(ServerSlotsBeforeTheCore, AnswerNothingDone)
     EXPECT_EQ(fn.GetServerVersion(), 66215u);
 }
 
-// Slots of areas not built yet answer as for an id that names nothing.
-TEST(WaitingSlots, AnswerTheirFailureValues)
+// Before the core exists, slots of every area answer as for an id that
+// names nothing.
+TEST(AreaSlotsBeforeTheCore, AnswerTheirFailureValues)
 {
     TestPluginHost host;
     PluginFunctionTable& fn = host.Functions();
