@@ -102,18 +102,35 @@ uint8_t CTestClient::Connect(uint16_t port, const char* password, int timeoutMs,
 uint8_t CTestClient::ConnectRaw(uint16_t port, const char* password, int passwordLength,
                                 int timeoutMs, const char* host)
 {
+    if (!StartConnectRaw(port, password, passwordLength, host))
+        return 0;
+    std::optional<ReceivedMessage> result = WaitForAny(kConnectResults, timeoutMs);
+    if (!result)
+        return 0;
+    return static_cast<uint8_t>(result->id);
+}
+
+bool CTestClient::StartConnect(uint16_t port, const char* password, const char* host)
+{
+    int length = password ? static_cast<int>(strlen(password) + 1) : 0;
+    return StartConnectRaw(port, password, length, host);
+}
+
+bool CTestClient::StartConnectRaw(uint16_t port, const char* password, int passwordLength,
+                                  const char* host)
+{
     // RakNet copies the password even when it has no bytes.
     if (!password) {
         password = "";
         passwordLength = 0;
     }
-    if (m_pPeer->Connect(host, port, password, passwordLength) != RakNet::CONNECTION_ATTEMPT_STARTED)
-        return 0;
-    std::optional<ReceivedMessage> result = WaitForAny(kConnectResults, timeoutMs);
-    if (!result)
-        return 0;
-    m_bConnected = result->id == ID_CONNECTION_REQUEST_ACCEPTED;
-    return static_cast<uint8_t>(result->id);
+    return m_pPeer->Connect(host, port, password, passwordLength) ==
+           RakNet::CONNECTION_ATTEMPT_STARTED;
+}
+
+bool CTestClient::IsConnectResult(int32_t id)
+{
+    return std::find(kConnectResults.begin(), kConnectResults.end(), id) != kConnectResults.end();
 }
 
 bool CTestClient::IsConnected() const { return m_bConnected && m_pPeer->NumberOfConnections() > 0; }
@@ -168,7 +185,10 @@ void CTestClient::Poll()
         if (CNetworkManager::DecodePacket(*packet, &message.id, &payload, &length)) {
             message.bytes.assign(packet->data, packet->data + packet->length);
             message.payloadOffset = packet->length - length;
-            if (message.id == ID_DISCONNECTION_NOTIFICATION || message.id == ID_CONNECTION_LOST)
+            if (message.id == ID_CONNECTION_REQUEST_ACCEPTED)
+                m_bConnected = true;
+            else if (message.id == ID_DISCONNECTION_NOTIFICATION ||
+                     message.id == ID_CONNECTION_LOST)
                 m_bConnected = false;
             m_queue.push_back(std::move(message));
         }

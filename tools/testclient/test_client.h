@@ -15,6 +15,8 @@
 
 #include <PacketPriority.h>
 
+#include "shared/send_record.h"
+
 namespace RakNet {
 class BitStream;
 class FileListTransfer;
@@ -75,6 +77,12 @@ public:
     // The same with the password as exactly these bytes.
     uint8_t ConnectRaw(uint16_t port, const char* password, int passwordLength, int timeoutMs,
                        const char* host = "127.0.0.1");
+    // Starts the attempt as Connect does without waiting: the notice that
+    // ends it arrives in the queue (IsConnectResult). False when RakNet
+    // could not start it.
+    bool StartConnect(uint16_t port, const char* password = "", const char* host = "127.0.0.1");
+    // True for the RakNet notices that end a connection attempt.
+    static bool IsConnectResult(int32_t id);
     bool IsConnected() const;
     // Closes the connection; with notify the server gets RakNet's
     // disconnection notice (the call waits until it is delivered), without
@@ -87,6 +95,15 @@ public:
     // Sends the identifier (in its wire form) followed by the payload.
     void Send(int32_t id, const std::vector<uint8_t>& payload,
               PacketReliability reliability = RELIABLE_ORDERED);
+    // Sends the identifier followed by the record's wire form.
+    template <typename Record>
+    void SendRecord(int32_t id, const Record& record,
+                    PacketReliability reliability = RELIABLE_ORDERED)
+    {
+        RakNet::BitStream stream;
+        BuildRecordMessage(&stream, id, record);
+        Send(stream, reliability);
+    }
     // Sends exactly these bytes.
     void SendBytes(const std::vector<uint8_t>& bytes,
                    PacketReliability reliability = RELIABLE_ORDERED);
@@ -117,6 +134,8 @@ public:
     uint16_t LocalPort() const;
 
 private:
+    bool StartConnectRaw(uint16_t port, const char* password, int passwordLength,
+                         const char* host);
     std::optional<ReceivedMessage> TakeFirst(std::initializer_list<int32_t> ids);
     void Turn();
 

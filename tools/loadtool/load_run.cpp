@@ -1,0 +1,216 @@
+#include "load_run.h"
+
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "process_cpu.h"
+
+namespace {
+
+constexpr auto kTurnPause = std::chrono::milliseconds(1);
+// Time for the bots' disconnection notices to leave before their peers go.
+constexpr auto kFarewellPause = std::chrono::milliseconds(300);
+// The same walk for the same options, run after run.
+constexpr uint32_t kPathSeed = 20261219;
+
+double SecondsBetween(CLoadBot::Clock::time_point from, CLoadBot::Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+double PerSecond(uint64_t count, double seconds)
+{
+    return seconds > 0.0 ? static_cast<double>(count) / seconds : 0.0;
+}
+
+}  // namespace
+
+CLoadRun::CLoadRun(const LoadOptions& options, FILE* out, const std::atomic<bool>* stop)
+    : m_Options(options), m_pOut(out), m_pStop(stop)
+{
+}
+
+CLoadRun::~CLoadRun()
+{
+    for (std::unique_ptr<CLoadBot>& bot : m_Bots)
+        bot->Stop();
+    std::this_thread::sleep_for(kFarewellPause);
+}
+
+int CLoadRun::Run()
+{
+    fprintf(m_pOut, "load: %u bots, %s, %.1f records/s each, %.1f s against %s:%u\n",
+            m_Options.m_nBots, PatternName(m_Options.m_nPattern), m_Options.m_fRate,
+            m_Options.m_fSeconds, m_Options.m_Host.c_str(), m_Options.m_nPort);
+    StartBots();
+    JoinBots();
+    if (CountIn(BotState::InWorld) == 0) {
+        fprintf(m_pOut, "no bot joined; nothing measured\n");
+        PrintFailures();
+        return 1;
+    }
+    Drive();
+    return 0;
+}
+
+void CLoadRun::StartBots()
+{
+    std::mt19937 random(kPathSeed);
+    for (uint32_t i = 0; i < m_Options.m_nBots; ++i) {
+        BotPath path = BotPath::Make(m_Options.m_nPattern, random);
+        m_Bots.push_back(std::make_unique<CLoadBot>(i, m_Options, path));
+        m_Bots.back()->Start();
+    }
+}
+
+void CLoadRun::JoinBots()
+{
+    Clock::time_point start = Clock::now();
+    Clock::time_point deadline = start + std::chrono::milliseconds(m_Options.m_nJoinTimeoutMs);
+    while (CountIn(BotState::Connecting) + CountIn(BotState::Joining) > 0 && !StopAsked()) {
+        if (Clock::now() >= deadline) {
+            for (std::unique_ptr<CLoadBot>& bot : m_Bots)
+                bot->GiveUpJoining();
+            break;
+        }
+        for (std::unique_ptr<CLoadBot>& bot : m_Bots)
+            bot->Poll();
+        std::this_thread::sleep_for(kTurnPause);
+    }
+    // What the join sequences brought is not part of the measured load.
+    for (std::unique_ptr<CLoadBot>& bot : m_Bots)
+        bot->TakeReceived();
+    fprintf(m_pOut, "join: %u of %u joined in %.2f s, %u failed\n", CountIn(BotState::InWorld),
+            m_Options.m_nBots, SecondsBetween(start, Clock::now()), CountIn(BotState::Failed));
+    fflush(m_pOut);
+}
+
+void CLoadRun::Drive()
+{
+    Clock::time_point start = Clock::now();
+    std::optional<double> cpuStart = ServerCpu();
+    std::optional<double> cpuLast = cpuStart;
+    Clock::time_point lastPrint = start;
+    Tally second;
+    double elapsed = 0.0;
+    uint32_t printed = 0;
+    while (!StopAsked() && CountIn(BotState::InWorld) > 0) {
+        Clock::time_point now = Clock::now();
+        elapsed = SecondsBetween(start, now);
+        if (elapsed >= m_Options.m_fSeconds)
+            break;
+        Turn(now, elapsed, second);
+        if (elapsed >= printed + 1.0) {
+            ++printed;
+            std::optional<double> cpu = ServerCpu();
+            std::optional<double> cpuDelta;
+            if (cpu && cpuLast)
+                cpuDelta = *cpu - *cpuLast;
+            PrintSecond(printed, second, cpuDelta, SecondsBetween(lastPrint, now));
+            cpuLast = cpu;
+            lastPrint = now;
+            second = Tally{};
+        }
+        std::this_thread::sleep_for(kTurnPause);
+    }
+    Clock::time_point end = Clock::now();
+    elapsed = SecondsBetween(start, end);
+    std::optional<double> cpuEnd = ServerCpu();
+    // The last, shorter stretch.
+    double rest = SecondsBetween(lastPrint, end);
+    if (rest >= 0.05) {
+        std::optional<double> cpuDelta;
+        if (cpuEnd && cpuLast)
+            cpuDelta = *cpuEnd - *cpuLast;
+        PrintSecond(elapsed, second, cpuDelta, rest);
+    }
+    std::optional<double> cpuUsed;
+    if (cpuStart && cpuEnd)
+        cpuUsed = *cpuEnd - *cpuStart;
+    PrintSummary(elapsed, cpuUsed);
+}
+
+void CLoadRun::Turn(Clock::time_point now, double secondsInRun, Tally& tally)
+{
+    for (std::unique_ptr<CLoadBot>& bot : m_Bots) {
+        bot->Poll();
+        uint32_t sent = bot->SendDue(now, secondsInRun);
+        uint64_t received = bot->TakeReceived();
+        tally.m_nSent += sent;
+        tally.m_nReceived += received;
+        m_Total.m_nSent += sent;
+        m_Total.m_nReceived += received;
+    }
+}
+
+void CLoadRun::PrintSecond(double second, const Tally& tally, std::optional<double> cpu,
+                           double wallSeconds)
+{
+    fprintf(m_pOut, "%5.1f s  sent %6.0f/s  received %8.0f/s  in world %u  spawned %u", second,
+            PerSecond(tally.m_nSent, wallSeconds), PerSecond(tally.m_nReceived, wallSeconds),
+            CountIn(BotState::InWorld), CountSpawned());
+    if (cpu)
+        fprintf(m_pOut, "  server cpu %5.1f%%", 100.0 * *cpu / wallSeconds);
+    fprintf(m_pOut, "\n");
+    fflush(m_pOut);
+}
+
+void CLoadRun::PrintSummary(double wallSeconds, std::optional<double> cpuSeconds)
+{
+    fprintf(m_pOut, "total: %.2f s  sent %llu (%.1f/s)  received %llu (%.1f/s)\n", wallSeconds,
+            static_cast<unsigned long long>(m_Total.m_nSent),
+            PerSecond(m_Total.m_nSent, wallSeconds),
+            static_cast<unsigned long long>(m_Total.m_nReceived),
+            PerSecond(m_Total.m_nReceived, wallSeconds));
+    if (cpuSeconds)
+        fprintf(m_pOut, "server cpu: %.2f s in %.2f s (%.1f%% of one core)\n", *cpuSeconds,
+                wallSeconds, 100.0 * *cpuSeconds / wallSeconds);
+    else if (m_Options.m_nServerPid)
+        fprintf(m_pOut, "server cpu: process %d could not be read\n", m_Options.m_nServerPid);
+    else
+        fprintf(m_pOut, "server cpu: not measured (no -pid)\n");
+    fprintf(m_pOut, "bots: %u in world, %u spawned, %u failed\n", CountIn(BotState::InWorld),
+            CountSpawned(), CountIn(BotState::Failed));
+    PrintFailures();
+}
+
+void CLoadRun::PrintFailures()
+{
+    std::map<std::string, uint32_t> reasons;
+    for (const std::unique_ptr<CLoadBot>& bot : m_Bots) {
+        if (bot->State() != BotState::Failed)
+            continue;
+        std::string reason = bot->FailReason();
+        if (bot->FailedInWorld())
+            reason += " after joining";
+        ++reasons[reason];
+    }
+    for (const auto& [reason, count] : reasons)
+        fprintf(m_pOut, "  failed: %u %s\n", count, reason.c_str());
+    fflush(m_pOut);
+}
+
+uint32_t CLoadRun::CountIn(BotState state) const
+{
+    uint32_t count = 0;
+    for (const std::unique_ptr<CLoadBot>& bot : m_Bots)
+        count += bot->State() == state ? 1 : 0;
+    return count;
+}
+
+uint32_t CLoadRun::CountSpawned() const
+{
+    uint32_t count = 0;
+    for (const std::unique_ptr<CLoadBot>& bot : m_Bots)
+        count += bot->State() == BotState::InWorld && bot->Spawned() ? 1 : 0;
+    return count;
+}
+
+std::optional<double> CLoadRun::ServerCpu() const
+{
+    if (!m_Options.m_nServerPid)
+        return std::nullopt;
+    return ReadProcessCpuSeconds(m_Options.m_nServerPid);
+}

@@ -1,0 +1,56 @@
+// A whole load run: the bots join, then report on foot for the set time
+// while the run prints, once a second, the records sent, the messages
+// received and the server's processor use; a summary closes it.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "load_bot.h"
+#include "load_options.h"
+
+class CLoadRun {
+public:
+    using Clock = CLoadBot::Clock;
+
+    // Output goes to out. stop, when set by another thread or a signal
+    // handler, ends the run early (the summary still follows).
+    CLoadRun(const LoadOptions& options, FILE* out, const std::atomic<bool>* stop = nullptr);
+    ~CLoadRun();
+
+    // 0 once a run has been measured, also when some bots failed; 1 when no
+    // bot joined at all.
+    int Run();
+
+private:
+    // Totals of one stretch of the run.
+    struct Tally {
+        uint64_t m_nSent = 0;
+        uint64_t m_nReceived = 0;
+    };
+
+    void StartBots();
+    void JoinBots();
+    void Drive();
+    // Every bot polls and sends what is due; adds to tally.
+    void Turn(Clock::time_point now, double secondsInRun, Tally& tally);
+    void PrintSecond(double second, const Tally& tally, std::optional<double> cpu,
+                     double wallSeconds);
+    void PrintSummary(double wallSeconds, std::optional<double> cpuSeconds);
+    void PrintFailures();
+    uint32_t CountIn(BotState state) const;
+    uint32_t CountSpawned() const;
+    bool StopAsked() const { return m_pStop && m_pStop->load(); }
+    std::optional<double> ServerCpu() const;
+
+    const LoadOptions& m_Options;
+    FILE* m_pOut;
+    const std::atomic<bool>* m_pStop;
+    std::vector<std::unique_ptr<CLoadBot>> m_Bots;
+    Tally m_Total;
+};
