@@ -61,8 +61,12 @@ void CLoadRun::StartBots()
     for (uint32_t i = 0; i < m_Options.m_nBots; ++i) {
         BotPath path = BotPath::Make(m_Options.m_nPattern, random);
         m_Bots.push_back(std::make_unique<CLoadBot>(i, m_Options, path));
-        m_Bots.back()->Start();
     }
+    // Only once every peer is up: starting a peer takes a while, and a
+    // connection accepted meanwhile must send its join before the server's
+    // deadline runs out.
+    for (std::unique_ptr<CLoadBot>& bot : m_Bots)
+        bot->Start();
 }
 
 void CLoadRun::JoinBots()
