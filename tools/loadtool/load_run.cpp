@@ -10,6 +10,7 @@
 namespace {
 
 constexpr auto kTurnPause = std::chrono::milliseconds(1);
+constexpr auto kSettlePause = std::chrono::milliseconds(500);
 // Time for the bots' disconnection notices to leave before their peers go.
 constexpr auto kFarewellPause = std::chrono::milliseconds(300);
 // The same walk for the same options, run after run.
@@ -79,16 +80,26 @@ void CLoadRun::JoinBots()
                 bot->GiveUpJoining();
             break;
         }
-        for (std::unique_ptr<CLoadBot>& bot : m_Bots)
-            bot->Poll();
-        std::this_thread::sleep_for(kTurnPause);
+        PollAll();
     }
-    // What the join sequences brought is not part of the measured load.
+    double joinSeconds = SecondsBetween(start, Clock::now());
+    // The announcements of the last joins are still on their way to the
+    // first bots; neither they nor the join sequences are measured load.
+    Clock::time_point settled = Clock::now() + kSettlePause;
+    while (Clock::now() < settled && !StopAsked())
+        PollAll();
     for (std::unique_ptr<CLoadBot>& bot : m_Bots)
         bot->TakeReceived();
     fprintf(m_pOut, "join: %u of %u joined in %.2f s, %u failed\n", CountIn(BotState::InWorld),
-            m_Options.m_nBots, SecondsBetween(start, Clock::now()), CountIn(BotState::Failed));
+            m_Options.m_nBots, joinSeconds, CountIn(BotState::Failed));
     fflush(m_pOut);
+}
+
+void CLoadRun::PollAll()
+{
+    for (std::unique_ptr<CLoadBot>& bot : m_Bots)
+        bot->Poll();
+    std::this_thread::sleep_for(kTurnPause);
 }
 
 void CLoadRun::Drive()

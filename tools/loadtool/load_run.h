@@ -36,6 +36,8 @@ private:
 
     void StartBots();
     void JoinBots();
+    // Every bot takes what has arrived; then a short pause.
+    void PollAll();
     void Drive();
     // Every bot polls and sends what is due; adds to tally.
     void Turn(Clock::time_point now, double secondsInRun, Tally& tally);
