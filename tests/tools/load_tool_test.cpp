@@ -32,9 +32,10 @@ uint64_t SentTotal(const std::string& output)
 
 }  // namespace
 
-// A server with room for two: the third bot is turned away and counted, the
-// two others send their records in either pattern, and the tool ends by
-// itself with the server's processor time.
+// A server with room for two: the third bot is turned away (or, as RakNet
+// sometimes does with a full peer, never answered) and counted, the two
+// others send their records in either pattern, and the tool ends by itself
+// with the server's processor time.
 TEST(LoadTool, RunsAgainstARealServerAndCountsTheBotsTurnedAway)
 {
     for (const char* pattern : {"in-range", "spread"}) {
@@ -45,7 +46,8 @@ TEST(LoadTool, RunsAgainstARealServerAndCountsTheBotsTurnedAway)
         int code = RunLoadTool(tool, server.Dir(),
                                {"-port", std::to_string(server.Port()), "-bots", "3", "-rate",
                                 "20", "-seconds", "1.5", "-pattern", pattern, "-pid",
-                                std::to_string(server.Process().Pid())});
+                                std::to_string(server.Process().Pid()), "-join-timeout",
+                                "3000"});
         const std::string& output = tool.Output();
         EXPECT_EQ(code, 0) << output;
         EXPECT_NE(output.find("join: 2 of 3 joined"), std::string::npos) << output;
