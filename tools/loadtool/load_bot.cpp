@@ -53,11 +53,11 @@ void CLoadBot::Stop()
         m_Client.Disconnect(true);
 }
 
-uint64_t CLoadBot::TakeReceived()
+BotTraffic CLoadBot::TakeTraffic()
 {
-    uint64_t received = m_nReceived;
-    m_nReceived = 0;
-    return received;
+    BotTraffic traffic = m_Traffic;
+    m_Traffic = BotTraffic{};
+    return traffic;
 }
 
 void CLoadBot::Poll()
@@ -76,7 +76,9 @@ void CLoadBot::Poll()
 void CLoadBot::Handle(testclient::ReceivedMessage& message)
 {
     if (message.id >= kFirstHandledMessageId)
-        ++m_nReceived;
+        ++m_Traffic.m_nReceived;
+    if (message.id == MSG_ONFOOT_SYNC)
+        ++m_Traffic.m_nOnFootRelays;
     if (m_nState == BotState::Connecting && testclient::CTestClient::IsConnectResult(message.id)) {
         HandleConnectResult(message.id);
         return;

@@ -11,6 +11,12 @@
 #include "load_options.h"
 #include "testclient/test_client.h"
 
+// What a bot received over a stretch of the run.
+struct BotTraffic {
+    uint64_t m_nReceived = 0;      // every server message
+    uint64_t m_nOnFootRelays = 0;  // of them, other players on foot
+};
+
 enum class BotState : uint8_t {
     Connecting,  // waiting for RakNet's answer to the connection attempt
     Joining,     // join request sent, waiting for the server information
@@ -45,8 +51,8 @@ public:
     // Why a failed bot failed, and whether it had joined before.
     const std::string& FailReason() const { return m_FailReason; }
     bool FailedInWorld() const { return m_bFailedInWorld; }
-    // Server messages received since the last call.
-    uint64_t TakeReceived();
+    // What was received since the last call.
+    BotTraffic TakeTraffic();
 
 private:
     void Handle(testclient::ReceivedMessage& message);
@@ -64,7 +70,7 @@ private:
     bool m_bSpawned = false;
     bool m_bFailedInWorld = false;
     std::string m_FailReason;
-    uint64_t m_nReceived = 0;
+    BotTraffic m_Traffic;
     // The last server change the bot has seen, echoed in every record so
     // that the server's checks treat its own changes as arrived.
     uint32_t m_nAckedSeq = 0;

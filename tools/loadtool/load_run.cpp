@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "process_cpu.h"
 
 namespace {
@@ -89,7 +91,7 @@ void CLoadRun::JoinBots()
     while (Clock::now() < settled && !StopAsked())
         PollAll();
     for (std::unique_ptr<CLoadBot>& bot : m_Bots)
-        bot->TakeReceived();
+        bot->TakeTraffic();
     fprintf(m_pOut, "join: %u of %u joined in %.2f s, %u failed\n", CountIn(BotState::InWorld),
             m_Options.m_nBots, joinSeconds, CountIn(BotState::Failed));
     fflush(m_pOut);
@@ -107,6 +109,7 @@ void CLoadRun::Drive()
     Clock::time_point start = Clock::now();
     std::optional<double> cpuStart = ServerCpu();
     std::optional<double> cpuLast = cpuStart;
+    std::optional<double> ownStart = ReadProcessCpuSeconds(getpid());
     Clock::time_point lastPrint = start;
     Tally second;
     double elapsed = 0.0;
@@ -144,7 +147,11 @@ void CLoadRun::Drive()
     std::optional<double> cpuUsed;
     if (cpuStart && cpuEnd)
         cpuUsed = *cpuEnd - *cpuStart;
-    PrintSummary(elapsed, cpuUsed);
+    std::optional<double> ownEnd = ReadProcessCpuSeconds(getpid());
+    std::optional<double> ownUsed;
+    if (ownStart && ownEnd)
+        ownUsed = *ownEnd - *ownStart;
+    PrintSummary(elapsed, cpuUsed, ownUsed);
 }
 
 void CLoadRun::Turn(Clock::time_point now, double secondsInRun, Tally& tally)
@@ -152,33 +159,44 @@ void CLoadRun::Turn(Clock::time_point now, double secondsInRun, Tally& tally)
     for (std::unique_ptr<CLoadBot>& bot : m_Bots) {
         bot->Poll();
         uint32_t sent = bot->SendDue(now, secondsInRun);
-        uint64_t received = bot->TakeReceived();
-        tally.m_nSent += sent;
-        tally.m_nReceived += received;
-        m_Total.m_nSent += sent;
-        m_Total.m_nReceived += received;
+        BotTraffic traffic = bot->TakeTraffic();
+        tally.Add(sent, traffic);
+        m_Total.Add(sent, traffic);
     }
+}
+
+void CLoadRun::Tally::Add(uint32_t sent, const BotTraffic& traffic)
+{
+    m_nSent += sent;
+    m_nReceived += traffic.m_nReceived;
+    m_nOnFootRelays += traffic.m_nOnFootRelays;
 }
 
 void CLoadRun::PrintSecond(double second, const Tally& tally, std::optional<double> cpu,
                            double wallSeconds)
 {
-    fprintf(m_pOut, "%5.1f s  sent %6.0f/s  received %8.0f/s  in world %u  spawned %u", second,
-            PerSecond(tally.m_nSent, wallSeconds), PerSecond(tally.m_nReceived, wallSeconds),
-            CountIn(BotState::InWorld), CountSpawned());
+    fprintf(m_pOut,
+            "%5.1f s  sent %6.0f/s  received %8.0f/s (on foot %8.0f/s)  in world %u  spawned %u",
+            second, PerSecond(tally.m_nSent, wallSeconds), PerSecond(tally.m_nReceived, wallSeconds),
+            PerSecond(tally.m_nOnFootRelays, wallSeconds), CountIn(BotState::InWorld),
+            CountSpawned());
     if (cpu)
         fprintf(m_pOut, "  server cpu %5.1f%%", 100.0 * *cpu / wallSeconds);
     fprintf(m_pOut, "\n");
     fflush(m_pOut);
 }
 
-void CLoadRun::PrintSummary(double wallSeconds, std::optional<double> cpuSeconds)
+void CLoadRun::PrintSummary(double wallSeconds, std::optional<double> cpuSeconds,
+                            std::optional<double> ownCpuSeconds)
 {
-    fprintf(m_pOut, "total: %.2f s  sent %llu (%.1f/s)  received %llu (%.1f/s)\n", wallSeconds,
-            static_cast<unsigned long long>(m_Total.m_nSent),
+    fprintf(m_pOut,
+            "total: %.2f s  sent %llu (%.1f/s)  received %llu (%.1f/s), on foot %llu (%.1f/s)\n",
+            wallSeconds, static_cast<unsigned long long>(m_Total.m_nSent),
             PerSecond(m_Total.m_nSent, wallSeconds),
             static_cast<unsigned long long>(m_Total.m_nReceived),
-            PerSecond(m_Total.m_nReceived, wallSeconds));
+            PerSecond(m_Total.m_nReceived, wallSeconds),
+            static_cast<unsigned long long>(m_Total.m_nOnFootRelays),
+            PerSecond(m_Total.m_nOnFootRelays, wallSeconds));
     if (cpuSeconds)
         fprintf(m_pOut, "server cpu: %.2f s in %.2f s (%.1f%% of one core)\n", *cpuSeconds,
                 wallSeconds, 100.0 * *cpuSeconds / wallSeconds);
@@ -186,6 +204,10 @@ void CLoadRun::PrintSummary(double wallSeconds, std::optional<double> cpuSeconds
         fprintf(m_pOut, "server cpu: process %d could not be read\n", m_Options.m_nServerPid);
     else
         fprintf(m_pOut, "server cpu: not measured (no -pid)\n");
+    // A tool near a full core of its own is what limits the run.
+    if (ownCpuSeconds)
+        fprintf(m_pOut, "load tool cpu: %.2f s (%.1f%% of one core)\n", *ownCpuSeconds,
+                100.0 * *ownCpuSeconds / wallSeconds);
     fprintf(m_pOut, "bots: %u in world, %u spawned, %u failed\n", CountIn(BotState::InWorld),
             CountSpawned(), CountIn(BotState::Failed));
     PrintFailures();

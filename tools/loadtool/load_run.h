@@ -32,6 +32,9 @@ private:
     struct Tally {
         uint64_t m_nSent = 0;
         uint64_t m_nReceived = 0;
+        uint64_t m_nOnFootRelays = 0;
+
+        void Add(uint32_t sent, const BotTraffic& traffic);
     };
 
     void StartBots();
@@ -43,7 +46,8 @@ private:
     void Turn(Clock::time_point now, double secondsInRun, Tally& tally);
     void PrintSecond(double second, const Tally& tally, std::optional<double> cpu,
                      double wallSeconds);
-    void PrintSummary(double wallSeconds, std::optional<double> cpuSeconds);
+    void PrintSummary(double wallSeconds, std::optional<double> cpuSeconds,
+                      std::optional<double> ownCpuSeconds);
     void PrintFailures();
     uint32_t CountIn(BotState state) const;
     uint32_t CountSpawned() const;
