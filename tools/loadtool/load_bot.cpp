@@ -16,6 +16,22 @@ namespace {
 // Any other direction asks for the current class again.
 constexpr uint8_t kSameClass = 0;
 
+std::string RefusalText(int32_t id)
+{
+    switch (id) {
+    case ID_NO_FREE_INCOMING_CONNECTIONS:
+        return "connection refused: server full";
+    case ID_CONNECTION_BANNED:
+        return "connection refused: banned";
+    case ID_INVALID_PASSWORD:
+        return "connection refused: wrong password";
+    case ID_CONNECTION_ATTEMPT_FAILED:
+        return "connection attempt failed";
+    default:
+        return "connection refused (RakNet notice " + std::to_string(id) + ")";
+    }
+}
+
 std::string BotName(const std::string& prefix, uint32_t index)
 {
     char digits[8];
@@ -47,11 +63,7 @@ void CLoadBot::GiveUpJoining()
         Fail("no answer to the join request");
 }
 
-void CLoadBot::Stop()
-{
-    if (m_Client.IsConnected())
-        m_Client.Disconnect(true);
-}
+void CLoadBot::Stop() { m_Client.StartDisconnect(); }
 
 BotTraffic CLoadBot::TakeTraffic()
 {
@@ -128,7 +140,7 @@ void CLoadBot::Handle(testclient::ReceivedMessage& message)
 void CLoadBot::HandleConnectResult(int32_t id)
 {
     if (id != ID_CONNECTION_REQUEST_ACCEPTED) {
-        Fail("connection refused (RakNet notice " + std::to_string(id) + ")");
+        Fail(RefusalText(id));
         return;
     }
     SendJoinRequest();

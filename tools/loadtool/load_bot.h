@@ -43,8 +43,10 @@ public:
     uint32_t SendDue(Clock::time_point now, double secondsInRun);
     // A bot that has not joined in time fails, naming the step it hung at.
     void GiveUpJoining();
-    // Ends the connection with RakNet's disconnection notice.
+    // Starts ending the connection with RakNet's disconnection notice;
+    // Stopped tells when it is done.
     void Stop();
+    bool Stopped() const { return m_Client.IsClosed(); }
 
     BotState State() const { return m_nState; }
     bool Spawned() const { return m_bSpawned; }

@@ -13,8 +13,8 @@ namespace {
 
 constexpr auto kTurnPause = std::chrono::milliseconds(1);
 constexpr auto kSettlePause = std::chrono::milliseconds(500);
-// Time for the bots' disconnection notices to leave before their peers go.
-constexpr auto kFarewellPause = std::chrono::milliseconds(300);
+// The longest the bots' disconnection notices may take to be acknowledged.
+constexpr auto kFarewellWait = std::chrono::milliseconds(2000);
 // The same walk for the same options, run after run.
 constexpr uint32_t kPathSeed = 20261219;
 
@@ -35,11 +35,24 @@ CLoadRun::CLoadRun(const LoadOptions& options, FILE* out, const std::atomic<bool
 {
 }
 
+// All bots say goodbye at once, so the server frees their slots without
+// waiting for RakNet's timeout, and the tool does not wait for each in turn.
 CLoadRun::~CLoadRun()
 {
     for (std::unique_ptr<CLoadBot>& bot : m_Bots)
         bot->Stop();
-    std::this_thread::sleep_for(kFarewellPause);
+    Clock::time_point deadline = Clock::now() + kFarewellWait;
+    while (Clock::now() < deadline && !AllStopped())
+        std::this_thread::sleep_for(kTurnPause);
+}
+
+bool CLoadRun::AllStopped() const
+{
+    for (const std::unique_ptr<CLoadBot>& bot : m_Bots) {
+        if (!bot->Stopped())
+            return false;
+    }
+    return true;
 }
 
 int CLoadRun::Run()

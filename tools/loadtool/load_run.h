@@ -51,6 +51,7 @@ private:
     void PrintFailures();
     uint32_t CountIn(BotState state) const;
     uint32_t CountSpawned() const;
+    bool AllStopped() const;
     bool StopAsked() const { return m_pStop && m_pStop->load(); }
     std::optional<double> ServerCpu() const;
 

@@ -146,9 +146,26 @@ void CTestClient::Disconnect(bool notify)
         return;
     // RakNet closes once the notice is acknowledged.
     auto end = Clock::now() + std::chrono::milliseconds(kDisconnectWaitMs);
-    while (m_pPeer->GetConnectionState(server) != RakNet::IS_NOT_CONNECTED &&
-           m_pPeer->GetConnectionState(server) != RakNet::IS_DISCONNECTED && Clock::now() < end)
+    while (!IsClosed() && Clock::now() < end)
         Turn();
+}
+
+void CTestClient::StartDisconnect()
+{
+    RakNet::SystemAddress server = m_pPeer->GetSystemAddressFromIndex(0);
+    if (server == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return;
+    m_pPeer->CloseConnection(server, true);
+    m_bConnected = false;
+}
+
+bool CTestClient::IsClosed() const
+{
+    RakNet::SystemAddress server = m_pPeer->GetSystemAddressFromIndex(0);
+    if (server == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return true;
+    RakNet::ConnectionState state = m_pPeer->GetConnectionState(server);
+    return state == RakNet::IS_NOT_CONNECTED || state == RakNet::IS_DISCONNECTED;
 }
 
 void CTestClient::Send(const RakNet::BitStream& stream, PacketReliability reliability,

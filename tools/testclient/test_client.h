@@ -88,6 +88,10 @@ public:
     // disconnection notice (the call waits until it is delivered), without
     // it the server only notices the silence after RakNet's timeout.
     void Disconnect(bool notify = true);
+    // Starts closing with the notice and returns at once; IsClosed tells
+    // when RakNet has finished, so many clients can close side by side.
+    void StartDisconnect();
+    bool IsClosed() const;
 
     // Sends the stream's bytes to the server.
     void Send(const RakNet::BitStream& stream, PacketReliability reliability = RELIABLE_ORDERED,
