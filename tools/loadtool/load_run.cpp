@@ -120,51 +120,34 @@ void CLoadRun::PollAll()
 void CLoadRun::Drive()
 {
     Clock::time_point start = Clock::now();
-    std::optional<double> cpuStart = ServerCpu();
-    std::optional<double> cpuLast = cpuStart;
-    std::optional<double> ownStart = ReadProcessCpuSeconds(getpid());
+    CCpuMeter server(m_Options.m_nServerPid);
+    CCpuMeter own(getpid());
     Clock::time_point lastPrint = start;
     Tally second;
-    double elapsed = 0.0;
     uint32_t printed = 0;
     while (!StopAsked() && CountIn(BotState::InWorld) > 0) {
         Clock::time_point now = Clock::now();
-        elapsed = SecondsBetween(start, now);
+        double elapsed = SecondsBetween(start, now);
         if (elapsed >= m_Options.m_fSeconds)
             break;
         Turn(now, elapsed, second);
         if (elapsed >= printed + 1.0) {
             ++printed;
-            std::optional<double> cpu = ServerCpu();
-            std::optional<double> cpuDelta;
-            if (cpu && cpuLast)
-                cpuDelta = *cpu - *cpuLast;
-            PrintSecond(printed, second, cpuDelta, SecondsBetween(lastPrint, now));
-            cpuLast = cpu;
+            PrintSecond(printed, second, server.TakeStretch(), SecondsBetween(lastPrint, now));
             lastPrint = now;
             second = Tally{};
         }
         std::this_thread::sleep_for(kTurnPause);
     }
     Clock::time_point end = Clock::now();
-    elapsed = SecondsBetween(start, end);
-    std::optional<double> cpuEnd = ServerCpu();
+    double elapsed = SecondsBetween(start, end);
     // The last, shorter stretch.
+    std::optional<double> lastStretch = server.TakeStretch();
     double rest = SecondsBetween(lastPrint, end);
-    if (rest >= 0.05) {
-        std::optional<double> cpuDelta;
-        if (cpuEnd && cpuLast)
-            cpuDelta = *cpuEnd - *cpuLast;
-        PrintSecond(elapsed, second, cpuDelta, rest);
-    }
-    std::optional<double> cpuUsed;
-    if (cpuStart && cpuEnd)
-        cpuUsed = *cpuEnd - *cpuStart;
-    std::optional<double> ownEnd = ReadProcessCpuSeconds(getpid());
-    std::optional<double> ownUsed;
-    if (ownStart && ownEnd)
-        ownUsed = *ownEnd - *ownStart;
-    PrintSummary(elapsed, cpuUsed, ownUsed);
+    if (rest >= 0.05)
+        PrintSecond(elapsed, second, lastStretch, rest);
+    own.TakeStretch();
+    PrintSummary(elapsed, server, own.Total());
 }
 
 void CLoadRun::Turn(Clock::time_point now, double secondsInRun, Tally& tally)
@@ -199,7 +182,7 @@ void CLoadRun::PrintSecond(double second, const Tally& tally, std::optional<doub
     fflush(m_pOut);
 }
 
-void CLoadRun::PrintSummary(double wallSeconds, std::optional<double> cpuSeconds,
+void CLoadRun::PrintSummary(double wallSeconds, const CCpuMeter& server,
                             std::optional<double> ownCpuSeconds)
 {
     fprintf(m_pOut,
@@ -210,9 +193,10 @@ void CLoadRun::PrintSummary(double wallSeconds, std::optional<double> cpuSeconds
             PerSecond(m_Total.m_nReceived, wallSeconds),
             static_cast<unsigned long long>(m_Total.m_nOnFootRelays),
             PerSecond(m_Total.m_nOnFootRelays, wallSeconds));
-    if (cpuSeconds)
-        fprintf(m_pOut, "server cpu: %.2f s in %.2f s (%.1f%% of one core)\n", *cpuSeconds,
-                wallSeconds, 100.0 * *cpuSeconds / wallSeconds);
+    if (std::optional<double> cpu = server.Total())
+        fprintf(m_pOut, "server cpu: %.2f s in %.2f s (%.1f%% of one core)%s\n", *cpu,
+                wallSeconds, 100.0 * *cpu / wallSeconds,
+                server.Lost() ? ", up to the last reading before the process went" : "");
     else if (m_Options.m_nServerPid)
         fprintf(m_pOut, "server cpu: process %d could not be read\n", m_Options.m_nServerPid);
     else
@@ -256,11 +240,4 @@ uint32_t CLoadRun::CountSpawned() const
     for (const std::unique_ptr<CLoadBot>& bot : m_Bots)
         count += bot->State() == BotState::InWorld && bot->Spawned() ? 1 : 0;
     return count;
-}
-
-std::optional<double> CLoadRun::ServerCpu() const
-{
-    if (!m_Options.m_nServerPid)
-        return std::nullopt;
-    return ReadProcessCpuSeconds(m_Options.m_nServerPid);
 }

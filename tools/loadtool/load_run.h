@@ -13,6 +13,7 @@
 
 #include "load_bot.h"
 #include "load_options.h"
+#include "process_cpu.h"
 
 class CLoadRun {
 public:
@@ -46,14 +47,13 @@ private:
     void Turn(Clock::time_point now, double secondsInRun, Tally& tally);
     void PrintSecond(double second, const Tally& tally, std::optional<double> cpu,
                      double wallSeconds);
-    void PrintSummary(double wallSeconds, std::optional<double> cpuSeconds,
+    void PrintSummary(double wallSeconds, const CCpuMeter& server,
                       std::optional<double> ownCpuSeconds);
     void PrintFailures();
     uint32_t CountIn(BotState state) const;
     uint32_t CountSpawned() const;
     bool AllStopped() const;
     bool StopAsked() const { return m_pStop && m_pStop->load(); }
-    std::optional<double> ServerCpu() const;
 
     const LoadOptions& m_Options;
     FILE* m_pOut;

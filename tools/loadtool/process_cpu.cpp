@@ -54,3 +54,34 @@ std::optional<double> ReadProcessCpuSeconds(int32_t pid)
         return std::nullopt;
     return static_cast<double>(user + system) / static_cast<double>(ticksPerSecond);
 }
+
+CCpuMeter::CCpuMeter(int32_t pid) : m_nPid(pid)
+{
+    if (pid)
+        m_fStart = ReadProcessCpuSeconds(pid);
+    m_fLast = m_fStart;
+    m_fLastGood = m_fStart;
+}
+
+std::optional<double> CCpuMeter::TakeStretch()
+{
+    if (!m_fStart)
+        return std::nullopt;
+    std::optional<double> now = ReadProcessCpuSeconds(m_nPid);
+    std::optional<double> stretch;
+    if (now && m_fLast)
+        stretch = *now - *m_fLast;
+    if (now)
+        m_fLastGood = now;
+    else
+        m_bLost = true;
+    m_fLast = now;
+    return stretch;
+}
+
+std::optional<double> CCpuMeter::Total() const
+{
+    if (!m_fStart || !m_fLastGood)
+        return std::nullopt;
+    return *m_fLastGood - *m_fStart;
+}
