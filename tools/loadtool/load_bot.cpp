@@ -1,6 +1,7 @@
 #include "load_bot.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <BitStream.h>
 #include <MessageIdentifiers.h>
