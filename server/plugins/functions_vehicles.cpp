@@ -18,6 +18,7 @@
 #include "entities/player_pool.h"
 #include "entities/vehicle_pool.h"
 #include "plugins/entity_slots.h"
+#include "plugins/find_player.h"
 #include "plugins/function_table.h"
 #include "plugins/out_params.h"
 #include "streaming/streamer.h"
@@ -32,12 +33,6 @@ CVehicle* FindVehicle(int32_t vehicleId)
 {
     CVehiclePool* pool = Vehicles();
     return pool ? pool->Get(vehicleId) : nullptr;
-}
-
-CPlayer* FindPlayer(int32_t playerId)
-{
-    CPlayerPool* pool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
-    return pool ? pool->Get(static_cast<uint32_t>(playerId)) : nullptr;
 }
 
 template <typename Act>
