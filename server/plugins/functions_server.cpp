@@ -66,8 +66,9 @@ uint32_t GetPluginInfo(int32_t pluginId, PluginInfo* out)
     const PluginInfo* info = g_pPluginManager->GetInfo(pluginId);
     if (!info || !out)
         return 0;
-    // The caller's size says how much of the record it has room for.
-    memcpy(out, info, std::min<size_t>(out->m_nStructSize, sizeof(PluginInfo)));
+    // The caller's size says how much of the record it has room for; a
+    // plugin may pass back the very record it was given at load.
+    memmove(out, info, std::min<size_t>(out->m_nStructSize, sizeof(PluginInfo)));
     return 1;
 }
 
