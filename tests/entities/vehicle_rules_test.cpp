@@ -68,6 +68,19 @@ TEST_F(VehicleRules, AWreckRespawnsAfterItsDelay)
     EXPECT_EQ(atBob, respawned);
 }
 
+// A respawn time that falls on the tick's wrap still comes.
+TEST_F(VehicleRules, AWreckWhoseRespawnFallsOnTheWrapRespawns)
+{
+    At(0u - 5000u);
+    EXPECT_TRUE(v->Explode(-1, true));
+    Pass(0);
+    Pass(1);
+    EXPECT_EQ(Respawns(), 0);
+    Pass(2);
+    EXPECT_EQ(Respawns(), 1);
+    EXPECT_FALSE(v->IsWrecked());
+}
+
 TEST_F(VehicleRules, TheSyncSourceMayExplodeIt)
 {
     world.Streamer().FindVehicleSyncSource(v);
