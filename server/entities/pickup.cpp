@@ -121,10 +121,7 @@ bool CPickup::PickUp(CPlayer* player)
     if (m_bHasRespawnDelay && !IsPendingDelete()) {
         Refresh();
         SetAlpha(kHidden);
-        m_nRespawnAt = g_pServer->GetTick() + m_nRespawnDelay;
-        // 0 means that no showing is due.
-        if (m_nRespawnAt == 0)
-            m_nRespawnAt = 1;
+        m_nRespawnAt = TickDueAfter(g_pServer->GetTick(), m_nRespawnDelay);
     }
     return true;
 }

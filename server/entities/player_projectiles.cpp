@@ -131,10 +131,8 @@ void CPlayer::FireProjectile(uint8_t weapon, const CVector& origin, const CVecto
     uint32_t lifetime = GetProjectileLifetime(weapon);
     if (lifetime == 0)
         return;
-    m_anProjectileExpiry[slot] = g_pServer->GetTick() + lifetime;
-    // The one tick that reads as a free slot is skipped.
-    if (m_anProjectileExpiry[slot] == 0)
-        m_anProjectileExpiry[slot] = 1;
+    // An expiry of 0 reads as a free slot.
+    m_anProjectileExpiry[slot] = TickDueAfter(g_pServer->GetTick(), lifetime);
     m_anProjectileWeapon[slot] = weapon;
     m_anProjectileId[slot] = m_nNextProjectileId++;
 

@@ -85,7 +85,9 @@ int32_t CPlayer::RequestEnterVehicle(uint16_t vehicleId, uint8_t codeA, uint8_t 
         result = ClaimEntrySeat(*vehicle, claim, m_nId);
     if (result != ENTRY_ACCEPTED)
         return RefuseEntry(vehicleId, codes, result);
-    m_nEntryDeadline = g_pServer->GetTick() + claim.timeLimit;
+    // 0 stands for no deadline: an entry whose deadline fell on the tick's
+    // wrap would otherwise hold its seat and door until he left.
+    m_nEntryDeadline = TickDueAfter(g_pServer->GetTick(), claim.timeLimit);
     m_nVehicleEntryState = VEHICLE_ENTRY_ENTERING;
     m_nEntryVehicleId = vehicleId;
     m_nEntryDoor = claim.door;

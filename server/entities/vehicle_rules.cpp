@@ -120,11 +120,9 @@ bool CVehicle::Explode(int32_t player, bool forced)
         return false;
     SendToStreamingPlayers(this, MSG_VEHICLE_EXPLODE, MsgVehicleId{m_nId});
     m_bWrecked = 1;
-    m_nRespawnAt = g_pServer->GetTick() + g_pServer->GetVehiclePool()->GetRespawnDelay();
     // 0 means that no respawn is due: a wreck whose time fell on the tick's
-    // wrap would stay a wreck for good.
-    if (m_nRespawnAt == 0)
-        m_nRespawnAt = 1;
+    // wrap would otherwise stay a wreck for good.
+    m_nRespawnAt = TickDueAfter(g_pServer->GetTick(), g_pServer->GetVehiclePool()->GetRespawnDelay());
     // The last step: a plugin may delete the vehicle here.
     if (g_pPluginManager)
         g_pPluginManager->OnVehicleExplode(m_nId);

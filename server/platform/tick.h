@@ -20,6 +20,15 @@ inline bool TickReached(uint32_t now, uint32_t start, uint32_t duration)
     return TickElapsed(now, start) >= duration;
 }
 
+// The tick duration ms after now, for times where 0 stands for "none
+// due": the one sum that wraps onto 0 is taken as 1, a millisecond late,
+// rather than never.
+inline uint32_t TickDueAfter(uint32_t now, uint32_t duration)
+{
+    uint32_t due = now + duration;
+    return due != 0 ? due : 1;
+}
+
 // The deadline lies strictly before now ("deadline < now"), for deadlines
 // less than 2^31 ms away.
 inline bool TickDeadlinePassed(uint32_t now, uint32_t deadline)

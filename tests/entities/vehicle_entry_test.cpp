@@ -299,6 +299,21 @@ TEST_F(VehicleEntry, ThePlayerPassGivesUpALateEntry)
     EXPECT_TRUE(Events(PROBE_EXIT_VEHICLE).empty());
 }
 
+// 0 stands for no deadline, so a deadline that falls on the tick's wrap is
+// kept a millisecond later rather than never.
+TEST_F(VehicleEntry, ALateEntryWhoseDeadlineFallsOnTheWrapIsGivenUp)
+{
+    At(0u - 4000u);
+    ASSERT_EQ(Request(a, {15, 1, D}), ENTRY_ACCEPTED);
+    At(1);
+    world.Pool().Process();
+    EXPECT_EQ(a->GetVehicleEntryState(), VEHICLE_ENTRY_ENTERING);
+    At(2);
+    world.Pool().Process();
+    EXPECT_EQ(a->GetVehicleEntryState(), VEHICLE_ENTRY_NONE);
+    EXPECT_EQ(v->GetDoorState(0), kDoorFree);
+}
+
 // The first matching driver record completes the entry: the door is freed,
 // the seat and he are inside, he is the sync source (a nearby one hands it
 // over) and the plugins are told.
