@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include <MessageIdentifiers.h>
 
@@ -33,6 +34,24 @@ TEST(Program, StartsWithDefaultsAndStopsOnSignal)
                       "** Shutting down server **\n");
         EXPECT_EQ(server.Dir().Read("server_log.txt"), std::string(kBanner) + kNoWeapons);
     }
+}
+
+// A log that cannot be opened (here a folder holds its name) leaves the
+// console as the only output; the server runs and stops as usual.
+TEST(Program, RunsOnTheConsoleAloneWhenTheLogCannotBeOpened)
+{
+    CServerProcess server;
+    ASSERT_TRUE(std::filesystem::create_directory(server.Dir().File("server_log.txt")));
+    ASSERT_TRUE(server.Start()) << server.Process().Output();
+    ASSERT_TRUE(server.Process().WaitForOutput("Max players: 50\n\n", 10000));
+    server.Process().Signal(SIGINT);
+    EXPECT_EQ(server.Process().WaitForExit(10000), 0);
+    EXPECT_EQ(server.Process().Output(),
+              std::string("Failed to open server_log.txt in append mode.\n") + kBanner +
+                  kNoWeapons + "** Started Ostrel 0.4 Server **\n" + " Port: " +
+                  std::to_string(server.Port()) + "\n Max players: 50\n\n" +
+                  "** Shutting down server **\n");
+    EXPECT_TRUE(std::filesystem::is_empty(server.Dir().File("server_log.txt")));
 }
 
 TEST(Program, ExitsWithCodeOneWhenThePortIsInUse)
