@@ -16,14 +16,6 @@ namespace {
 
 using testclient::CTestClient;
 
-template <class Message>
-Bytes Payload(const Message& message)
-{
-    RakNet::BitStream bs;
-    message.Write(bs);
-    return Bytes(bs.GetData(), bs.GetData() + bs.GetNumberOfBytesUsed());
-}
-
 class SyncHandlers : public PlacedPlayers {
 protected:
     static constexpr int kSilenceMs = 300;

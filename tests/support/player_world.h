@@ -10,6 +10,7 @@
 #include <ostream>
 #include <vector>
 
+#include <BitStream.h>
 #include <gtest/gtest.h>
 
 #include "core/server.h"
@@ -56,6 +57,14 @@ void PrintTo(const Wire& wire, std::ostream* os);
 Bytes U32(uint32_t value);
 Bytes U16(uint16_t value);
 Bytes Concat(std::initializer_list<Bytes> parts);
+// A record's or message's payload as its Write puts it on the wire.
+template <class Record>
+Bytes Payload(const Record& record)
+{
+    RakNet::BitStream bs;
+    record.Write(bs);
+    return Bytes(bs.GetData(), bs.GetData() + bs.GetNumberOfBytesUsed());
+}
 // A float as it travels alone: its bits as a u32.
 Bytes F32(float value);
 // A vector travels as one reversed block: z, y, x.
