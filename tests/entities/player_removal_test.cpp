@@ -4,7 +4,8 @@
 // a plugin kicks her in the first event of one kind; whatever that event,
 // she leaves once, her claims on the vehicle go with her, and the server
 // goes on serving the others (the sanitiser build checks that nothing she
-// left behind is touched).
+// left behind is touched). The same for her vehicle, and for the player
+// who watches her.
 #include <gtest/gtest.h>
 
 #include <BitStream.h>
@@ -213,6 +214,26 @@ TEST_P(PlayerRemoval, TheVehicleGoingInsideTheEventLeavesHerOutOfIt)
         }
         events.clear();
     }
+}
+
+// Bob, who watches her, kicked from inside her event: her life goes on
+// without him.
+TEST_P(PlayerRemoval, AWatcherKickedInsideTheEventLeavesHerLifeRunning)
+{
+    const uint32_t bobId = bob->GetId();
+    bool kicked = false;
+    ActInFirst(&action, GetParam().slot, aliceId, &kicked,
+               [&](PluginFunctionTable* f) { f->KickPlayer(static_cast<int32_t>(bobId)); });
+    {
+        OutputCapture quiet;
+        PlayHerLife();
+    }
+    action = nullptr;
+    ASSERT_TRUE(kicked);
+    EXPECT_EQ(Pool().Get(bobId), nullptr);
+    ASSERT_TRUE(AliceHere());
+    EXPECT_EQ(alice->GetState(), PLAYER_STATE_NONE) << "her death came";
+    SendSettled(aliceClient, MSG_CLIENT_FLAG_ON, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEventOfHerLife, PlayerRemoval, testing::ValuesIn(kLifeEvents),
