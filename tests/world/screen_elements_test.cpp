@@ -94,6 +94,26 @@ TEST_F(ScreenElements, ElementsAreShownOnlyWhenAsked)
     EXPECT_TRUE(NothingMore(0, 0));
 }
 
+// What goes to all players reaches only the live ones: a connection that
+// has not joined, or whose player has left, gets no element.
+TEST_F(ScreenElements, ToAllMeansToEveryLivePlayer)
+{
+    ASSERT_EQ(CreateImage(), 0);
+    ASSERT_EQ(CreateText(), 0);
+    clients.SetLive(1, false);
+    fn.ShowScreenImage(0, -1);
+    fn.SetScreenImageAlpha(0, -1, 9);
+    fn.SetScreenTextColour(0, -1, 0x12345678);
+    fn.HideScreenText(0, -1);
+    fn.DestroyScreenImage(0);
+    EXPECT_EQ(NextElementMessage(0), kImage0Show);
+    EXPECT_EQ(NextElementMessage(0), "e7" "00" "09");
+    EXPECT_EQ(NextElementMessage(0), "ec" "00" "12345678");
+    EXPECT_EQ(NextElementMessage(0), "ea" "00");
+    EXPECT_EQ(NextElementMessage(0), "e3" "00");
+    EXPECT_TRUE(NothingMore(1));
+}
+
 // Each change for all players is stored and sent to all; for one player it
 // is sent to him alone and stored nowhere, so a later show to all shows the
 // stored values.
