@@ -22,7 +22,11 @@ int32_t CreateScreenElement(Entry (&table)[N], int32_t id, EntityPoolType kind,
     id = ResolveCreateId(table, id);
     if (id < 0)
         return -1;
-    destroy(id);
+    // A plugin may create the id again inside the deleted event; what it
+    // made there is destroyed in turn, so its text is never overwritten
+    // unfreed and every created event has its deleted one.
+    while (FindUsedEntry(table, id))
+        destroy(id);
     table[id] = make();
     RaiseEntityPoolChange(kind, id, false);
     return id;

@@ -2,10 +2,6 @@
 
 #include "entities/entity_pool_change.h"
 
-namespace {
-constexpr int32_t kPoolChangeSlot = 34;
-}
-
 ProbeLog::ProbeLog()
 {
     m_host.Install("probe", {"probe"});

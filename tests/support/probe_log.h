@@ -12,6 +12,8 @@
 
 #include "support/plugin_host.h"
 
+// The probe's slot of the pool-change event.
+constexpr int32_t kPoolChangeSlot = 34;
 // (kind, id, deleted) of one pool-change event.
 using PoolChange = std::array<int32_t, 3>;
 

@@ -248,6 +248,29 @@ TEST_F(ScreenElements, CreatingOverAUsedIdHidesTheOldOne)
     EXPECT_EQ(CScreenImages::Get(4), nullptr);
 }
 
+// A plugin that creates the id again inside the deleted event of a create
+// over it: the inner element is destroyed in turn (its text freed, which
+// the sanitizer build checks) before the outer one takes the id.
+TEST_F(ScreenElements, ACreateInsideTheDeletedEventOfACreateIsUndone)
+{
+    ASSERT_EQ(CreateText(4), 4);
+    bool once = true;
+    plugin.SetAction([&](const ProbeEvent& event) {
+        if (event.slot == kPoolChangeSlot && event.args[2] == 1 && once) {
+            once = false;
+            fn.CreateScreenText(4, "inner", 0, 0, 0, 0);
+        }
+    });
+    plugin.Clear();
+    EXPECT_EQ(fn.CreateScreenText(4, "outer", 0, 0, 0, 0), 4);
+    plugin.SetAction(nullptr);
+    EXPECT_EQ(plugin.PoolChanges(), (std::vector<PoolChange>{{ENTITY_POOL_SCREEN_TEXT, 4, 1},
+                                                            {ENTITY_POOL_SCREEN_TEXT, 4, 0},
+                                                            {ENTITY_POOL_SCREEN_TEXT, 4, 1},
+                                                            {ENTITY_POOL_SCREEN_TEXT, 4, 0}}));
+    EXPECT_STREQ(CScreenTexts::Get(4)->m_pszText, "outer");
+}
+
 // The show messages count and send the terminating zero; a text too long
 // for the count byte goes as its first 254 characters; a null text as an
 // empty one.
