@@ -56,14 +56,12 @@ Bytes Text32(const std::string& text)
 
 // Alice and Bob have joined through the handshake; nothing is queued at
 // their clients and no event is recorded.
-class Handlers : public JoiningWorld {
+class Handlers : public AliceAndBob {
 protected:
     void SetUp() override
     {
         JoiningWorld::SetUp();
-        alice = JoinAs(aliceClient, "Alice");
-        bob = JoinAs(bobClient, "Bob");
-        ASSERT_TRUE(alice && bob);
+        ASSERT_TRUE(JoinAliceAndBob());
         a = alice->GetId();
         b = bob->GetId();
         Drain(aliceClient, a);
@@ -93,9 +91,6 @@ protected:
         Server().ParseConfigLine(line.data());
     }
 
-    CTestClient aliceClient, bobClient;
-    CPlayer* alice = nullptr;
-    CPlayer* bob = nullptr;
     uint32_t a = 0, b = 0;
 };
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-using testclient::CTestClient;
 using Wires = std::vector<Wire>;
 
 constexpr int32_t kRequestClassEvent = 7;
@@ -38,14 +37,12 @@ Wires LifeMessages(const Wires& wires)
 
 // Alice and Bob joined; Bob is spawned near the first class's place, so he
 // sees Alice once she spawns there.
-class SpawnHandlers : public JoiningWorld {
+class SpawnHandlers : public AliceAndBob {
 protected:
     void SetUp() override
     {
         JoiningWorld::SetUp();
-        alice = JoinAs(aliceClient, "Alice");
-        bob = JoinAs(bobClient, "Bob");
-        ASSERT_TRUE(alice && bob);
+        ASSERT_TRUE(JoinAliceAndBob());
         Server().SetRunning(true);
         Server().SetSpawnCameraPosition(1, 2, 3);
         Server().SetSpawnCameraLookAt(4, 5, 6);
@@ -95,9 +92,6 @@ protected:
         return {of[0].args[0], of[0].args[1], of[0].args[2], of[0].args[3]};
     }
 
-    CTestClient aliceClient, bobClient;
-    CPlayer* alice = nullptr;
-    CPlayer* bob = nullptr;
 };
 
 // With two classes the index wraps both ways; each request shows the class

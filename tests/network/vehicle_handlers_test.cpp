@@ -20,14 +20,12 @@ constexpr int32_t kVehicleExplodeEvent = 25;
 
 // Alice and Bob joined, spawned 30 and 70 units from a vehicle that Alice
 // simulates as its nearby source; the world runs.
-class VehicleHandlers : public JoiningWorld {
+class VehicleHandlers : public AliceAndBob {
 protected:
     void SetUp() override
     {
         JoiningWorld::SetUp();
-        alice = JoinAs(aliceClient, "Alice");
-        bob = JoinAs(bobClient, "Bob");
-        ASSERT_TRUE(alice && bob);
+        ASSERT_TRUE(JoinAliceAndBob());
         Server().SetRunning(true);
         for (auto [player, x] : {std::pair{alice, 0.0f}, std::pair{bob, 100.0f}}) {
             player->SetSpawned();
@@ -65,9 +63,6 @@ protected:
         return Bytes(bs.GetData(), bs.GetData() + bs.GetNumberOfBytesUsed());
     }
 
-    CTestClient aliceClient, bobClient;
-    CPlayer* alice = nullptr;
-    CPlayer* bob = nullptr;
     CVehicle* v = nullptr;
 };
 

@@ -71,3 +71,19 @@ protected:
 private:
     void OnProbeEvent(ProbeControl& probe);
 };
+
+// The two players most tests need.
+class AliceAndBob : public JoiningWorld {
+protected:
+    // Both join through the handshake; false when either did not.
+    bool JoinAliceAndBob()
+    {
+        alice = JoinAs(aliceClient, "Alice");
+        bob = JoinAs(bobClient, "Bob");
+        return alice && bob;
+    }
+
+    testclient::CTestClient aliceClient, bobClient;
+    CPlayer* alice = nullptr;
+    CPlayer* bob = nullptr;
+};

@@ -14,9 +14,7 @@ void PlacedPlayers::SetUp()
     platform::SetTickSource(TestTick);
     JoiningWorld::SetUp();
     ConnectPluginEvents();
-    alice = JoinAs(aliceClient, "Alice");
-    bob = JoinAs(bobClient, "Bob");
-    ASSERT_TRUE(alice && bob);
+    ASSERT_TRUE(JoinAliceAndBob());
     a = alice->GetId();
     b = bob->GetId();
     Place(alice, kAliceAt);

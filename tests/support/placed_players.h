@@ -10,7 +10,7 @@
 #include "entities/vector.h"
 #include "support/joining_world.h"
 
-class PlacedPlayers : public JoiningWorld {
+class PlacedPlayers : public AliceAndBob {
 public:
     static constexpr int32_t kPoolChangeEvent = 34;
     static inline const CVector kAliceAt{100.0f, 100.0f, 10.0f};
@@ -31,8 +31,5 @@ protected:
     // The slots of the recorded events, in order.
     std::vector<int32_t> EventSlots() const;
 
-    testclient::CTestClient aliceClient, bobClient;
-    CPlayer* alice = nullptr;
-    CPlayer* bob = nullptr;
     uint32_t a = 0, b = 0;
 };
