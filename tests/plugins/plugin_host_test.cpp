@@ -45,15 +45,21 @@ struct ServerRun {
     int port;
 };
 
+// A built test plugin and the name it is installed and listed under.
+struct Listed {
+    std::string built;
+    std::string name;
+};
+
 // Runs the server in a fresh folder with these plugins and waits for it to
 // end by itself.
-ServerRun RunServer(const std::vector<std::string>& plugins)
+ServerRun RunServer(const std::vector<Listed>& plugins)
 {
     TempDir dir;
     std::string list;
-    for (const std::string& name : plugins) {
-        InstallTestPlugin(dir, name);
-        list += name + " ";
+    for (const Listed& plugin : plugins) {
+        InstallTestPlugin(dir, plugin.built, plugin.name);
+        list += plugin.name + " ";
     }
     dir.Write("server.cfg", "plugins " + list + "\n");
     int port = FreeUdpPort();
@@ -63,9 +69,12 @@ ServerRun RunServer(const std::vector<std::string>& plugins)
     return {code, server.Output(), dir.Read("server_log.txt"), port};
 }
 
-TEST(PluginHost, PluginsSeeTheWholeRunInOrder)
+// hello.c and its C++ twin hello.cpp, each listed as hello.
+class PluginHostHello : public testing::TestWithParam<const char*> {};
+
+TEST_P(PluginHostHello, PluginsSeeTheWholeRunInOrder)
 {
-    ServerRun run = RunServer({"hello", "quitter"});
+    ServerRun run = RunServer({{GetParam(), "hello"}, {"quitter", "quitter"}});
     ASSERT_EQ(run.exitCode, 0) << run.console;
     const std::string loaded =
         std::string("Loaded plugin: hello\n\nLoaded plugin: quitter\n\n") + kNoWeapons;
@@ -81,9 +90,11 @@ TEST(PluginHost, PluginsSeeTheWholeRunInOrder)
     EXPECT_EQ(run.log, kBanner + loaded + events);
 }
 
+INSTANTIATE_TEST_SUITE_P(CAndCpp, PluginHostHello, testing::Values("hello", "hello_cpp"));
+
 TEST(PluginHost, ARefusedInitialiseStopsTheServer)
 {
-    ServerRun run = RunServer({"refuse_init", "hello"});
+    ServerRun run = RunServer({{"refuse_init", "refuse_init"}, {"hello", "hello"}});
     EXPECT_EQ(run.exitCode, 1) << run.console;
     const std::string tail =
         "refuse_init: refusing to start\n"
