@@ -28,9 +28,11 @@ void TempDir::Write(const std::string& name, const std::string& contents) const
     out << contents;
 }
 
-std::string TempDir::Read(const std::string& name) const
+std::string TempDir::Read(const std::string& name) const { return ReadWholeFile(File(name)); }
+
+std::string ReadWholeFile(const std::string& path)
 {
-    std::ifstream in(File(name), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -19,6 +19,9 @@ private:
     std::string m_path;
 };
 
+// The whole contents of a file, empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
 // Runs the body with the working folder set to path, then restores it.
 class ScopedWorkingDir {
 public:
