@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -10,6 +11,8 @@ namespace {
 const char kListName[] = "ostl-svr.banlist";
 const char kOldListName[] = "ostl-svr.banlist.old";
 const char kNewListName[] = "ostl-svr.banlist.new";
+// The folder that holds all three names.
+const char kListFolder[] = ".";
 
 // RakNet's ban texts hold at most 15 characters.
 constexpr size_t kMaxAddressLength = 15;
@@ -24,38 +27,43 @@ bool ReadWords(FILE* file, const std::function<void(const char*)>& onWord)
     return ferror(file) == 0;
 }
 
-bool WriteLine(FILE* file, const char* address) { return fprintf(file, "%s\n", address) >= 0; }
-
-// Writes the words of the list other than address into a new file and puts
-// it on disk; false, with the new file gone, on any failure.
-bool WriteFilteredCopy(FILE* list, const char* address)
+// The list's words other than address, a line each; false when the list
+// cannot be opened or read to its end.
+bool ReadListWithout(const char* address, std::string* kept)
 {
-    FILE* copy = fopen(kNewListName, "w");
-    if (!copy)
+    FILE* list = fopen(kListName, "r");
+    if (!list)
         return false;
-    bool written = true;
     bool read = ReadWords(list, [&](const char* word) {
         if (strcmp(word, address) != 0)
-            written = written && WriteLine(copy, word);
+            kept->append(word).push_back('\n');
     });
-    bool onDisk = platform::FlushToDisk(copy);
-    bool closed = fclose(copy) == 0;
-    if (read && written && onDisk && closed)
+    fclose(list);
+    return read;
+}
+
+// Puts contents on disk under name, replacing whatever an earlier run left
+// there; false, with the name gone, on any failure.
+bool WriteWholeFile(const char* name, const std::string& contents)
+{
+    platform::RemoveFile(name);
+    platform::File* file = platform::CreateNewFile(name);
+    if (!file)
+        return false;
+    bool written = platform::WriteToFile(file, contents.data(), contents.size()) &&
+                   platform::SyncFile(file);
+    if (platform::CloseFile(file) && written)
         return true;
-    remove(kNewListName);
+    platform::RemoveFile(name);
     return false;
 }
 
-// The current list becomes the .old file and the new one takes its place;
-// when the second step fails the current list is put back.
-bool ReplaceList()
+// A list that does not end in a line end (cut short by a crash, or edited
+// by hand) gets one first, so its last word stays a word of its own.
+bool EndsInLineEnd(platform::File* file, uint64_t size)
 {
-    if (rename(kListName, kOldListName) != 0)
-        return false;
-    if (rename(kNewListName, kListName) == 0)
-        return true;
-    rename(kOldListName, kListName);
-    return false;
+    char last = '\n';
+    return size == 0 || (platform::ReadFileAt(file, size - 1, &last, 1) == 1 && last == '\n');
 }
 
 }  // namespace
@@ -78,26 +86,36 @@ bool CBanListFile::ForEach(const std::function<void(const char*)>& onAddress)
     return read;
 }
 
-bool CBanListFile::Append(const char* address)
+CBanListFile::Result CBanListFile::Append(const char* address)
 {
-    FILE* list = fopen(kListName, "a");
+    uint64_t size = 0;
+    platform::File* list = platform::OpenFileForAppend(kListName, &size);
     if (!list)
-        return false;
-    bool written = WriteLine(list, address);
-    return fclose(list) == 0 && written;
+        return Result::NotOpened;
+    std::string line = EndsInLineEnd(list, size) ? "" : "\n";
+    line.append(address).push_back('\n');
+    bool written =
+        platform::WriteToFile(list, line.data(), line.size()) && platform::SyncFile(list);
+    if (platform::CloseFile(list) && written)
+        return Result::Saved;
+    // A part of the line left behind would join the next one.
+    platform::TruncateFile(kListName, size);
+    return Result::Failed;
 }
 
-bool CBanListFile::Remove(const char* address)
+CBanListFile::Result CBanListFile::Remove(const char* address)
 {
-    FILE* list = fopen(kListName, "r");
-    if (!list)
-        return false;
-    bool copied = WriteFilteredCopy(list, address);
-    fclose(list);
-    if (!copied)
-        return false;
-    if (ReplaceList())
-        return true;
-    remove(kNewListName);
-    return false;
+    std::string kept;
+    if (!ReadListWithout(address, &kept))
+        return Result::NotOpened;
+    if (!WriteWholeFile(kNewListName, kept))
+        return Result::Failed;
+    // .old must be free for the second name; a failure shows at the link.
+    platform::RemoveFile(kOldListName);
+    if (!platform::LinkFile(kListName, kOldListName) ||
+        !platform::ReplaceFile(kNewListName, kListName)) {
+        platform::RemoveFile(kNewListName);
+        return Result::Failed;
+    }
+    return platform::SyncFolder(kListFolder) ? Result::Saved : Result::NotSynced;
 }

@@ -33,8 +33,12 @@ void CServer::BanIP(const char* address)
                   address);
         return;
     }
-    // Without a writable file the ban holds for this run, as RakNet has it.
-    CBanListFile::Append(address);
+    // Either way the ban holds for this run, as RakNet has it; a list that
+    // cannot be opened at all stays unreported, as it always has.
+    if (CBanListFile::Append(address) == CBanListFile::Result::Failed)
+        LogPrintf("Failed to write the ban of address %s to the ban list; it holds until the "
+                  "server stops.",
+                  address);
 }
 
 void CServer::UnbanIP(const char* address)
@@ -43,8 +47,16 @@ void CServer::UnbanIP(const char* address)
         return;
     if (g_pNetworkManager)
         g_pNetworkManager->RemoveFromBanList(address);
-    if (!CBanListFile::Remove(address))
+    switch (CBanListFile::Remove(address)) {
+    case CBanListFile::Result::Saved:
+        break;
+    case CBanListFile::Result::NotSynced:
+        LogPrintf("Unbanned address %s, but the ban list's folder could not be synced to disk.",
+                  address);
+        break;
+    default:
         LogPrintf("Failed to unban address %s due to failure to rename banlist.\n", address);
+    }
 }
 
 bool CServer::IsIPBanned(const char* address) const

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -63,10 +62,31 @@ File* OpenRegularFile(const char* path, uint64_t* size);
 // Reads up to n bytes from offset; fewer only at the end of the file or on a
 // read error.
 size_t ReadFileAt(File* file, uint64_t offset, void* buffer, size_t n);
-void CloseFile(File* file);
+// False when the system reports an error for the file's last writes; the
+// file is closed either way.
+bool CloseFile(File* file);
 
-// Writes out the C runtime's buffer of a file open for writing and waits
-// until the system has it on disk; false when either fails.
-bool FlushToDisk(FILE* file);
+// Files written with every step checked, for records that must never be
+// left half written. OpenFileForAppend opens for reading and appending,
+// creating the file when missing, and reports its size; CreateNewFile
+// fails when the name is taken. Both nullptr on failure.
+File* OpenFileForAppend(const char* path, uint64_t* size);
+File* CreateNewFile(const char* path);
+// Writes all n bytes at the file's end or position; false when the system
+// stops part way (a disk that is full), with an unknown part written.
+bool WriteToFile(File* file, const void* data, size_t n);
+// Waits until the system has the file's contents on disk.
+bool SyncFile(File* file);
+// Cuts the file at path back to size.
+bool TruncateFile(const char* path, uint64_t size);
+
+// Names in a folder. LinkFile gives the file at existing a second name,
+// failing when that name is taken; ReplaceFile moves from onto to in one
+// step, so to names either the file it named before or the moved one;
+// SyncFolder waits until the folder's names are on disk.
+bool LinkFile(const char* existing, const char* name);
+bool RemoveFile(const char* path);
+bool ReplaceFile(const char* from, const char* to);
+bool SyncFolder(const char* path);
 
 }  // namespace platform

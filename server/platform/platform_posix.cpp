@@ -179,17 +179,77 @@ size_t ReadFileAt(File* file, uint64_t offset, void* buffer, size_t n)
     return done;
 }
 
-void CloseFile(File* file)
+bool CloseFile(File* file)
 {
     if (!file)
-        return;
-    close(file->fd);
+        return true;
+    // The descriptor is gone after close even when it fails, also on EINTR.
+    bool closed = close(file->fd) == 0;
     delete file;
+    return closed;
 }
 
-bool FlushToDisk(FILE* file)
+namespace {
+
+File* OpenForWriting(const char* path, int flags)
 {
-    return fflush(file) == 0 && fsync(fileno(file)) == 0;
+    int fd = open(path, flags | O_CLOEXEC | O_NOCTTY, 0666);
+    return fd < 0 ? nullptr : new File{fd};
+}
+
+}  // namespace
+
+File* OpenFileForAppend(const char* path, uint64_t* size)
+{
+    File* file = OpenForWriting(path, O_RDWR | O_APPEND | O_CREAT);
+    if (!file)
+        return nullptr;
+    struct stat st{};
+    if (fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        CloseFile(file);
+        return nullptr;
+    }
+    *size = static_cast<uint64_t>(st.st_size);
+    return file;
+}
+
+File* CreateNewFile(const char* path) { return OpenForWriting(path, O_WRONLY | O_CREAT | O_EXCL); }
+
+bool WriteToFile(File* file, const void* data, size_t n)
+{
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < n) {
+        ssize_t put = write(file->fd, bytes + done, n - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        // A write that takes nothing would take nothing again.
+        if (put <= 0)
+            return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool SyncFile(File* file) { return fsync(file->fd) == 0; }
+
+bool TruncateFile(const char* path, uint64_t size)
+{
+    return truncate(path, static_cast<off_t>(size)) == 0;
+}
+
+bool LinkFile(const char* existing, const char* name) { return link(existing, name) == 0; }
+bool RemoveFile(const char* path) { return unlink(path) == 0; }
+bool ReplaceFile(const char* from, const char* to) { return rename(from, to) == 0; }
+
+bool SyncFolder(const char* path)
+{
+    int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
 }
 
 }  // namespace platform

@@ -168,6 +168,41 @@ TEST_F(Bans, FailedUnbanLeavesTheListIntact)
     }
 }
 
+// A list whose last line has no line end, cut short by a crash or edited by
+// hand, keeps that word apart from the next ban.
+TEST_F(Bans, BanAfterALastLineWithoutLineEndStartsALineOfItsOwn)
+{
+    for (const std::string list : {"10.0.0.1\n10.0.", "1.2.3.4"}) {
+        m_dir.Write(kList, list);
+        m_server.BanIP("5.6.7.8");
+        EXPECT_EQ(Read(kList), list + "\n5.6.7.8\n");
+    }
+}
+
+// Only the list's own name is read; a new list left by an unban that was
+// stopped is replaced by the next unban, not written through.
+TEST_F(Bans, LeftoverNewListIsNeverReadAndIsReplaced)
+{
+    namespace fs = std::filesystem;
+    const fs::path leftover = fs::path(m_dir.Path()) / "ostl-svr.banlist.new";
+    const std::vector<std::function<void()>> leaves = {
+        [&] { m_dir.Write("ostl-svr.banlist.new", "6.6.6.6\n"); },
+        [&] { fs::create_symlink(m_dir.File("elsewhere"), leftover); },
+    };
+    for (const auto& leave : leaves) {
+        m_dir.Write(kList, "1.2.3.4\n5.6.7.8\n");
+        m_dir.Write("elsewhere", "6.6.6.6\n");
+        leave();
+        m_server.LoadBanList();
+        EXPECT_TRUE(m_server.IsIPBanned("5.6.7.8"));
+        EXPECT_FALSE(m_server.IsIPBanned("6.6.6.6"));
+        m_server.UnbanIP("5.6.7.8");
+        EXPECT_EQ(Read(kList), "1.2.3.4\n");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
+        EXPECT_EQ(Read("elsewhere"), "6.6.6.6\n");
+    }
+}
+
 TEST_F(Bans, TextThatWouldNotReadBackIsBannedForThisRunOnly)
 {
     OutputCapture output;
