@@ -20,9 +20,36 @@ ChildProcess::~ChildProcess()
         close(m_fd);
 }
 
+namespace {
+
+// The inherited environment with settings added or put in place of the
+// same name's, prepared before the fork.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings)
+{
+    std::vector<std::string> all;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string inherited = *entry;
+        std::string name = inherited.substr(0, inherited.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& setting : settings)
+            replaced = replaced || setting.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            all.push_back(inherited);
+    }
+    all.insert(all.end(), settings.begin(), settings.end());
+    return all;
+}
+
+}  // namespace
+
 bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
                          const std::string& cwd)
 {
+    std::vector<std::string> environment = EnvironmentWith(m_environment);
+    std::vector<char*> envp;
+    for (std::string& setting : environment)
+        envp.push_back(setting.data());
+    envp.push_back(nullptr);
     int fds[2];
     if (pipe(fds) != 0)
         return false;
@@ -41,7 +68,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(fds[1]);

@@ -13,6 +13,9 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    // Settings ("NAME=value") the next Start adds to, or changes in, the
+    // environment the program inherits.
+    void SetEnvironment(std::vector<std::string> settings) { m_environment = std::move(settings); }
     // Starts program with args in folder cwd; stdout and stderr both go to
     // the captured output.
     bool Start(const std::string& program, const std::vector<std::string>& args,
@@ -29,6 +32,7 @@ public:
 private:
     void Drain(int timeoutMs);
 
+    std::vector<std::string> m_environment;
     pid_t m_pid = -1;
     int m_fd = -1;
     std::string m_output;
