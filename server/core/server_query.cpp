@@ -6,6 +6,7 @@
 
 #include "core/safe_str.h"
 #include "core/server.h"
+#include "platform/platform.h"
 
 CServerQuery g_ServerQuery;
 
@@ -52,6 +53,20 @@ private:
     uint8_t* m_pOut;
     uint32_t m_nSize = 0;
 };
+
+// The three opcodes; a ping only as its exact 15 bytes.
+bool IsAnswered(uint8_t opcode, int32_t length)
+{
+    switch (opcode) {
+    case QUERY_INFO:
+    case QUERY_CLIENT_LIST:
+        return true;
+    case QUERY_PING:
+        return length == static_cast<int32_t>(kQueryPingSize);
+    default:
+        return false;
+    }
+}
 
 void SendReply(RakNet::RakNetSocket2* socket, uint32_t address, uint16_t port,
                const uint8_t* reply, uint32_t length)
@@ -108,30 +123,32 @@ int32_t CServerQuery::Answer(RakNet::RakNetSocket2* socket, uint32_t address, ui
         memcmp(data, kRequestTag, kTagSize) != 0)
         return 0;
     memcpy(data, kReplyTag, kTagSize);
-
-    const uint8_t* reply = nullptr;
-    uint32_t replyLength = 0;
-    switch (data[kOpcodeOffset]) {
-    case QUERY_INFO:
-        reply = m_abInfoReply;
-        replyLength = BuildInfoReply(data);
-        break;
-    case QUERY_CLIENT_LIST:
-        reply = m_abClientListReply;
-        replyLength = BuildClientListReply(data);
-        break;
-    case QUERY_PING:
-        if (length != static_cast<int32_t>(kQueryPingSize))
-            return 0;
-        reply = data;
-        replyLength = kQueryPingSize;
-        break;
-    default:
+    if (!IsAnswered(data[kOpcodeOffset], length))
         return 0;
-    }
+    // A refused query is swallowed all the same: RakNet has no use for it.
+    if (!m_budget.Admit(address, platform::GetTickMs()))
+        return 1;
+    uint32_t replyLength = 0;
+    const uint8_t* reply = BuildReply(data, &replyLength);
     if (socket)
         SendReply(socket, address, port, reply, replyLength);
+    m_budget.Charge(address, replyLength);
     return 1;
+}
+
+const uint8_t* CServerQuery::BuildReply(uint8_t* request, uint32_t* replyLength)
+{
+    switch (request[kOpcodeOffset]) {
+    case QUERY_INFO:
+        *replyLength = BuildInfoReply(request);
+        return m_abInfoReply;
+    case QUERY_CLIENT_LIST:
+        *replyLength = BuildClientListReply(request);
+        return m_abClientListReply;
+    default:
+        *replyLength = kQueryPingSize;
+        return request;
+    }
 }
 
 uint32_t CServerQuery::BuildInfoReply(const uint8_t* header)

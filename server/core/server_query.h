@@ -4,7 +4,9 @@
 // It runs on RakNet's receive thread, so it never reads the core object or
 // the player pool: the main thread publishes a snapshot of what the replies
 // show once per frame, and the responder copies from it under one mutex.
-// Replies are built in fixed buffers, without allocation.
+// Replies are built in fixed buffers, without allocation, and each source
+// address is held to a budget of reply bytes (CQueryBudget), timed by the
+// system tick: the frame tick belongs to the main thread.
 //
 // Request: tag "OSTL" (4), IPv4 address (4) and port (2) as the client wrote
 // them, opcode (1). Every reply opens with those 11 bytes, tag "OL04".
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "core/query_budget.h"
 #include "shared/message_ids.h"
 
 namespace RakNet {
@@ -41,6 +44,9 @@ constexpr uint32_t kMaxInfoReplySize = kQueryHeaderSize + kQueryVersionSize + 5 
                                        (kQueryServerNameSize - 1) + 2 * (kQueryTextSize - 1);
 constexpr uint32_t kMaxClientListReplySize =
     kQueryHeaderSize + 2 + kMaxConnectionSlots * kQueryNameSize;
+static_assert(kMaxClientListReplySize == CQueryBudget::kLongestReply &&
+                  kMaxInfoReplySize < kMaxClientListReplySize,
+              "the budget knows the longest reply");
 
 // The values the replies show, copied from the core on the main thread.
 struct QuerySnapshot {
@@ -73,18 +79,23 @@ public:
     void Publish(const QuerySnapshot& snapshot);
 
     // Receive thread (one only): answers a query datagram on the socket it
-    // came from. Returns 1 when it was a query and has been answered, 0 to
-    // leave the datagram to RakNet. The tag of any datagram that begins
-    // with "OSTL" is overwritten with "OL04", answered or not.
+    // came from, while the sender's address is within its budget. Returns
+    // 1 when it was a query (answered, or refused over budget), 0 to leave
+    // the datagram to RakNet. The tag of any datagram that begins with
+    // "OSTL" is overwritten with "OL04", answered or not.
     int32_t Answer(RakNet::RakNetSocket2* socket, uint32_t address, uint16_t port, uint8_t* data,
                    int32_t length);
 
 private:
+    // The reply to a request whose opcode is answered, in its buffer.
+    const uint8_t* BuildReply(uint8_t* request, uint32_t* replyLength);
     uint32_t BuildInfoReply(const uint8_t* header);
     uint32_t BuildClientListReply(const uint8_t* header);
 
     std::mutex m_mutex;
     QuerySnapshot m_snapshot;
+    // Only the calling thread touches it, as the reply buffers.
+    CQueryBudget m_budget;
     uint8_t m_abInfoReply[kMaxInfoReplySize] = {};
     uint8_t m_abClientListReply[kMaxClientListReplySize] = {};
 };

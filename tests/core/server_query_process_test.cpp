@@ -1,6 +1,7 @@
 // The running server answers browsers on its game port: its own settings,
-// and under a flood of queries neither its memory grows nor do RakNet
-// clients stop getting in.
+// and under a flood of queries from one address it answers only that
+// address's budget, its memory does not grow and RakNet clients still get
+// in.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -33,22 +34,24 @@ long ResidentKb(pid_t pid)
     return -1;
 }
 
-// Sends count queries of the three kinds, a few in flight at a time, and
-// returns how many replies came back.
+// Sends count queries of the three kinds from one address, a few at a
+// time, and returns how many replies came back: past its burst the address
+// is held to its budget, and the rest are swallowed unanswered.
 int Flood(CQueryClient& query, int count)
 {
-    constexpr int kInFlight = 8;
+    constexpr int kBurst = 16;
     const Bytes requests[] = {QueryRequest("OSTL", 0, 0, 'i'), QueryRequest("OSTL", 0, 0, 'c'),
                               QueryRequest("OSTL", 0, 0, 'p', {0, 0, 0, 0})};
     int replies = 0;
-    for (int sent = 0; sent < count;) {
-        int burst = std::min(kInFlight, count - sent);
-        for (int i = 0; i < burst; ++i)
+    for (int sent = 0; sent < count; sent += kBurst) {
+        for (int i = 0; i < kBurst; ++i)
             query.Send(requests[(sent + i) % 3]);
-        sent += burst;
-        for (int i = 0; i < burst && query.Receive(2000); ++i)
+        // Paced by the replies, or by a millisecond when none comes.
+        for (int waitMs = 1; query.Receive(waitMs); waitMs = 0)
             ++replies;
     }
+    while (query.Receive(300))
+        ++replies;
     return replies;
 }
 
@@ -90,7 +93,7 @@ TEST(ServerQueryProcess, FloodLeavesMemoryFlatAndClientsConnect)
 
     // Let the receive-buffer pool and the first connection reach their
     // steady size before measuring.
-    ASSERT_EQ(Flood(query, 5000), 5000);
+    ASSERT_GT(Flood(query, 5000), 0);
     {
         testclient::CTestClient warmUp;
         ASSERT_EQ(warmUp.Connect(server.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
@@ -107,7 +110,7 @@ TEST(ServerQueryProcess, FloodLeavesMemoryFlatAndClientsConnect)
     }
     flood.join();
     EXPECT_EQ(connected, 5);
-    EXPECT_EQ(replies.load(), 100000);
+    EXPECT_LT(replies.load(), 10000);
 
     const long after = ResidentKb(pid);
     EXPECT_LT(after - before, 512) << "resident memory went from " << before << " kB to "

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/server.h"
@@ -29,6 +32,15 @@ void AppendLe(Bytes& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// Every slot holds a player of the longest name: the longest list reply.
+QuerySnapshot LongestNames()
+{
+    QuerySnapshot snapshot;
+    for (uint32_t slot = 0; slot < kMaxConnectionSlots; ++slot)
+        snapshot.AddPlayer(slot, std::string(23, static_cast<char>('A' + slot % 26)).c_str());
+    return snapshot;
 }
 
 // The first 11 bytes of a reply to the request.
@@ -151,10 +163,7 @@ TEST_F(ServerQuery, ClientListGivesTheNamesInSlotOrder)
 
 TEST_F(ServerQuery, ClientListAtItsLongest)
 {
-    QuerySnapshot snapshot;
-    for (uint32_t slot = 0; slot < kMaxConnectionSlots; ++slot)
-        snapshot.AddPlayer(slot, std::string(23, static_cast<char>('A' + slot % 26)).c_str());
-    g_ServerQuery.Publish(snapshot);
+    g_ServerQuery.Publish(LongestNames());
     std::optional<Bytes> reply = Ask(QueryRequest("OSTL", 0, 0, 'c'));
     ASSERT_TRUE(reply);
     ASSERT_EQ(reply->size(), kMaxClientListReplySize);
@@ -264,6 +273,89 @@ TEST(ServerQueryPlayers, ListsThePlayersOfThePool)
     EXPECT_EQ((*reply)[11], 3);
     EXPECT_NE(std::string(reply->begin(), reply->end()).find("\x04" "Dave"), std::string::npos);
     CNetworkManager::SetDatagramResponder(nullptr);
+}
+
+// A responder of the test's own: its budgets start full whatever other
+// tests asked before.
+CServerQuery* g_pResponder = nullptr;
+int32_t AnswerWithTestResponder(RakNet::RakNetSocket2* socket, uint32_t address, uint16_t port,
+                                uint8_t* data, int32_t length)
+{
+    return g_pResponder->Answer(socket, address, port, data, length);
+}
+
+// One address floods all three queries, as fast as a loopback socket takes
+// them, and draws its burst and then the refill rate in reply bytes, while
+// another address asking at a browser's pace has every query answered.
+// Every source's budget is its IPv4 address (127.0.0.2 and .3 both route
+// over loopback).
+TEST(ServerQueryBudget, FloodIsHeldWhileABrowserIsAnswered)
+{
+    using Clock = std::chrono::steady_clock;
+    CLoopbackServer loopback{4, 4, ""};
+    ASSERT_TRUE(loopback.Started());
+    auto responder = std::make_unique<CServerQuery>();
+    responder->Publish(LongestNames());
+    g_pResponder = responder.get();
+    CNetworkManager::SetDatagramResponder(AnswerWithTestResponder);
+    CQueryClient flooder(loopback.Port(), "127.0.0.2");
+    CQueryClient browser(loopback.Port(), "127.0.0.3");
+    ASSERT_TRUE(flooder.IsOpen() && browser.IsOpen());
+
+    const Bytes flood[] = {QueryRequest("OSTL", 0, 0, 'c'), QueryRequest("OSTL", 0, 0, 'i'),
+                           QueryRequest("OSTL", 0, 0, 'p', {0, 0, 0, 0})};
+    uint64_t floodBytes = 0;
+    uint32_t floodReplies = 0, floodSent = 0;
+    auto takeFloodReplies = [&](int waitMs) {
+        while (std::optional<Bytes> reply = flooder.Receive(waitMs)) {
+            floodBytes += reply->size() + CQueryBudget::kDatagramOverhead;
+            ++floodReplies;
+        }
+    };
+    uint32_t browserAsked = 0, browserAnswered = 0;
+    auto browse = [&] {
+        // Each query is told by the address bytes its reply echoes.
+        for (char opcode : {'i', 'c', 'p'}) {
+            ++browserAsked;
+            Bytes request = QueryRequest("OSTL", browserAsked, 0, opcode,
+                                         opcode == 'p' ? Bytes(4, 0) : Bytes{});
+            ASSERT_TRUE(browser.Send(request));
+            std::optional<Bytes> reply = browser.Receive(2000);
+            if (reply && reply->size() > kQueryHeaderSize && (*reply)[4] == browserAsked % 256 &&
+                (*reply)[10] == opcode)
+                ++browserAnswered;
+        }
+    };
+
+    const Clock::time_point start = Clock::now();
+    Clock::time_point nextBrowse = start;
+    while (Clock::now() - start < std::chrono::seconds(1)) {
+        for (int i = 0; i < 5; ++i)
+            flooder.Send(flood[floodSent++ % 3]);
+        takeFloodReplies(0);
+        if (Clock::now() >= nextBrowse) {
+            // Room in the server's socket buffer, which the flood may
+            // have filled: a datagram the kernel drops is no refusal.
+            takeFloodReplies(5);
+            browse();
+            nextBrowse += std::chrono::milliseconds(250);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    takeFloodReplies(300);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    CNetworkManager::SetDatagramResponder(nullptr);
+
+    EXPECT_GE(floodReplies, 30u) << "the burst";
+    const double allowed = CQueryBudget::kCapacity + CQueryBudget::kBytesPerSecond * seconds +
+                           kMaxClientListReplySize + CQueryBudget::kDatagramOverhead;
+    EXPECT_LE(static_cast<double>(floodBytes), allowed)
+        << floodReplies << " replies of " << floodSent << " in " << seconds << " s";
+    EXPECT_GE(browserAsked, 9u);
+    EXPECT_EQ(browserAnswered, browserAsked);
+    // RakNet, to which the flood never went, still takes connections.
+    testclient::CTestClient client;
+    EXPECT_NE(loopback.Connect(client), kNoPlayerIndex);
 }
 
 }  // namespace

@@ -22,15 +22,16 @@ std::vector<uint8_t> QueryRequest(const std::string& tag, uint32_t addressBytes,
     return request;
 }
 
-CQueryClient::CQueryClient(uint16_t serverPort) : m_nServerPort(serverPort)
+CQueryClient::CQueryClient(uint16_t serverPort, const char* localAddress)
+    : m_nServerPort(serverPort)
 {
     m_fd = socket(AF_INET, SOCK_DGRAM, 0);
     if (m_fd < 0)
         return;
     sockaddr_in local{};
     local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
+    if (inet_pton(AF_INET, localAddress, &local.sin_addr) != 1 ||
+        bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
         close(m_fd);
         m_fd = -1;
     }

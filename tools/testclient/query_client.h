@@ -18,8 +18,9 @@ std::vector<uint8_t> QueryRequest(const std::string& tag, uint32_t addressBytes,
 
 class CQueryClient {
 public:
-    // A socket on a free loopback port aimed at the server's port.
-    explicit CQueryClient(uint16_t serverPort);
+    // A socket on a free port of a loopback address (any of 127.0.0.0/8,
+    // so tests can ask from several sources) aimed at the server's port.
+    explicit CQueryClient(uint16_t serverPort, const char* localAddress = "127.0.0.1");
     ~CQueryClient();
     CQueryClient(const CQueryClient&) = delete;
     CQueryClient& operator=(const CQueryClient&) = delete;
