@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// Bytes that always hold the text: "255.255.255.255" and its terminator.
+constexpr uint32_t kIPv4TextSize = 16;
+
 // Writes "%d.%d.%d.%d", first octet first, cut to the buffer and terminated;
-// nothing for a size of 0. 16 bytes always hold it.
+// nothing for a size of 0.
 void FormatIPv4(uint32_t address, char* buffer, uint32_t size);

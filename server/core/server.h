@@ -8,6 +8,7 @@
 #include "core/timing.h"
 #include "entities/crossing_zone_kind.h"
 #include "entities/vector.h"
+#include "network/admin_login_limit.h"
 #include "shared/client_settings_block.h"
 #include "shared/message_ids.h"
 #include "shared/time_block.h"
@@ -231,8 +232,12 @@ public:
     // have joined (0: none runs); bounded like the state.
     uint32_t GetJoinDeadline(uint32_t index) const;
     void SetJoinDeadline(uint32_t index, uint32_t tick);
-    // State CLIENT_STATE_NONE and no deadline: the index has no connection.
+    // State CLIENT_STATE_NONE, no deadline and nothing of what the
+    // connection did kept: the index has no connection.
     void ForgetConnection(uint32_t index);
+    // The connection's bounds on administrator logins (also kept per
+    // address).
+    CAdminLoginLimit& GetAdminLoginLimit() { return m_AdminLogins; }
 
     // Kicks and bans. Both remove the player at the id, when there is one
     // not already leaving, then close the connection of that index (also
@@ -323,6 +328,7 @@ private:
     CStreamer* m_pStreamer = nullptr;
     uint8_t m_anClientState[kMaxConnectionSlots];
     uint32_t m_anJoinDeadline[kMaxConnectionSlots];
+    CAdminLoginLimit m_AdminLogins;
     uint32_t m_nLastJoinCheckTick;
 
     // World and class settings, game clock.

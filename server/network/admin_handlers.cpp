@@ -5,9 +5,12 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/server.h"
+#include "network/admin_login_limit.h"
 #include "network/handler_steps.h"
+#include "shared/ip_text.h"
 #include "shared/msg_client_texts.h"
 #include "shared/msg_player_requests.h"
+#include "shared/network_manager.h"
 
 namespace {
 
@@ -40,6 +43,35 @@ bool IsAdminPassword(const MsgAdminLogin& login)
            EqualsInConstantTime(login.m_szText, login.m_nLength, password, passwordLength);
 }
 
+// The first refusal of a window names who is guessing, never what.
+void LogLoginRefusal(const CPlayer& player)
+{
+    char address[kIPv4TextSize];
+    player.GetIPText(address, sizeof(address));
+    LogPrintf("Too many failed admin logins from player '%s' (%d) at %s; refusing further "
+              "attempts for up to a minute.",
+              player.GetName(), player.GetId(), address);
+}
+
+// Compared only within the bounds on wrong attempts, which a wrong one
+// counts against.
+bool TriesAdminPassword(const CPlayer& player, const MsgAdminLogin& login)
+{
+    CAdminLoginLimit& limit = g_pServer->GetAdminLoginLimit();
+    const uint32_t id = player.GetId();
+    const uint32_t address = g_pNetworkManager ? g_pNetworkManager->GetPlayerIP(id) : 0;
+    const uint32_t now = g_pServer->GetTick();
+    AdminLoginVerdict verdict = limit.Check(id, address, now);
+    if (verdict == ADMIN_LOGIN_FIRST_REFUSAL)
+        LogLoginRefusal(player);
+    if (verdict != ADMIN_LOGIN_COMPARE)
+        return false;
+    if (IsAdminPassword(login))
+        return true;
+    limit.RecordWrong(id, address, now);
+    return false;
+}
+
 // The sender is looked up and checked; his target need not exist.
 template <class Act>
 void HandleFromAdmin(uint32_t playerIndex, const uint8_t* payload, uint32_t length, Act&& act)
@@ -53,12 +85,12 @@ void HandleFromAdmin(uint32_t playerIndex, const uint8_t* payload, uint32_t leng
 
 }  // namespace
 
-// A flag set earlier stays after a failed attempt.
+// A flag set earlier stays after a failed attempt, also a refused one.
 void HandleAdminLogin(uint32_t playerIndex, uint32_t, const uint8_t* payload, uint32_t length)
 {
     HandleFromPlayer<MsgAdminLogin>(
         playerIndex, payload, length, 0, [](CPlayer& player, const MsgAdminLogin& login) {
-            if (IsAdminPassword(login)) {
+            if (TriesAdminPassword(player, login)) {
                 player.SetAdmin(1);
                 g_pServer->SendClientMessage(player.GetId(), kLoggedInColour,
                                              "*> Logged in as an admin. <*");

@@ -127,7 +127,8 @@ void HandleNewConnection(uint32_t playerIndex, uint32_t, const uint8_t*, uint32_
     if (!g_pServer)
         return;
     // RakNet reuses the index of a closed connection: whatever the index
-    // held before is overwritten.
+    // held before is forgotten.
+    g_pServer->ForgetConnection(playerIndex);
     g_pServer->SetClientState(playerIndex, CLIENT_STATE_CONNECTED);
     g_pServer->SetJoinDeadline(playerIndex, g_pServer->GetTick() + kJoinDeadlineMs);
 }

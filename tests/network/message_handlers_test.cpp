@@ -16,6 +16,8 @@
 
 #include "core/disconnect_reason.h"
 #include "entities/object_pool.h"
+#include "network/admin_login_limit.h"
+#include "platform/platform.h"
 #include "shared/client_text_record.h"
 #include "support/joining_world.h"
 #include "world/key_binds.h"
@@ -202,16 +204,39 @@ struct Login {
     bool admin;
 };
 
-// The whole text against the setting, case-sensitive, with its length: no
-// prefix, no longer text, no text that only matches up to a zero inside
-// it. The reply goes to the sender alone; nothing is logged; a flag set
-// earlier stays after a failure.
-TEST_F(Handlers, AdminLoginComparesTheWholeText)
-{
+uint32_t g_nTick = 0;
+uint32_t TestTick() { return g_nTick; }
+
+// The frame tick stands still from the joins on, but for the test moving
+// it on.
+class AdminLogins : public Handlers {
+protected:
+    void SetUp() override
+    {
+        g_nTick = platform::GetTickMs();
+        platform::SetTickSource(TestTick);
+        Handlers::SetUp();
+    }
+    void TearDown() override
+    {
+        Handlers::TearDown();
+        platform::SetTickSource(nullptr);
+    }
+    // Past the window of any wrong attempt so far.
+    static void PassTheWindow() { g_nTick += kAdminLoginWindowMs; }
+
     const std::pair<uint32_t, std::string> loggedIn = {0xFFFFFFFF,
                                                        "*> Logged in as an admin. <*"};
     const std::pair<uint32_t, std::string> failed = {0xFFFFFF00,
                                                      "*> Failed to log in as an admin. <*"};
+};
+
+// The whole text against the setting, case-sensitive, with its length: no
+// prefix, no longer text, no text that only matches up to a zero inside
+// it. The reply goes to the sender alone; nothing is logged; a flag set
+// earlier stays after a failure. Each attempt comes in a window of its own.
+TEST_F(AdminLogins, ComparesTheWholeText)
+{
     for (const char* attempt : {"", "Secret"}) {
         EXPECT_EQ(Logged([&] { SendSettled(aliceClient, MSG_ADMIN_LOGIN, Text32(attempt)); }),
                   "");
@@ -233,6 +258,7 @@ TEST_F(Handlers, AdminLoginComparesTheWholeText)
     };
     for (const Login& login : cases) {
         SCOPED_TRACE(login.what);
+        PassTheWindow();
         EXPECT_EQ(Logged([&] { SendSettled(aliceClient, MSG_ADMIN_LOGIN, Text32(login.attempt)); }),
                   "");
         bool succeeds = login.admin && login.attempt == "Secret";
@@ -241,6 +267,54 @@ TEST_F(Handlers, AdminLoginComparesTheWholeText)
         EXPECT_EQ(alice->IsAdmin(), login.admin);
     }
     EXPECT_TRUE(ChatLines(bobClient, b).empty());
+}
+
+// Five wrong attempts in a minute are compared and answered; after them
+// every attempt of the connection and of its address, the right one too
+// and one over a new connection, is answered as wrong without being
+// compared until the minute from the first has passed. The first refusal
+// is logged with who and where, never with what was tried.
+TEST_F(AdminLogins, WrongAttemptsAreBoundedPerConnectionAndAddress)
+{
+    SetAdminPassword("Secret");
+    const uint32_t firstWrong = g_nTick;
+    for (uint32_t i = 0; i < kAdminLoginWrongAttempts; ++i) {
+        EXPECT_EQ(Logged([&] {
+                      SendSettled(aliceClient, MSG_ADMIN_LOGIN, Text32("guess" + Id(i)));
+                  }),
+                  "");
+        g_nTick += 1000;
+    }
+    EXPECT_EQ(ChatLines(aliceClient, a).size(), kAdminLoginWrongAttempts);
+
+    std::string log = Logged([&] {
+        for (const char* attempt : {"guess again", "Secret", "Secret"})
+            SendSettled(aliceClient, MSG_ADMIN_LOGIN, Text32(attempt));
+        SendSettled(bobClient, MSG_ADMIN_LOGIN, Text32("Secret"));
+    });
+    EXPECT_EQ(log, "Too many failed admin logins from player 'Alice' (" + Id(a) +
+                       ") at 127.0.0.1; refusing further attempts for up to a minute.\n");
+    EXPECT_THAT(ChatLines(aliceClient, a), testing::ElementsAre(failed, failed, failed));
+    EXPECT_THAT(ChatLines(bobClient, b), testing::ElementsAre(failed));
+    EXPECT_FALSE(alice->IsAdmin());
+    EXPECT_FALSE(bob->IsAdmin());
+
+    // Alice comes back over a new connection, maybe in her old slot.
+    aliceClient.Disconnect();
+    RunUntil([&] { return Pool().Get(a) == nullptr; });
+    CTestClient again;
+    CPlayer* back = JoinAs(again, "Alice");
+    ASSERT_TRUE(back);
+    const uint32_t c = back->GetId();
+    Drain(again, c);
+    g_nTick = firstWrong + kAdminLoginWindowMs - 1;
+    EXPECT_EQ(Logged([&] { SendSettled(again, MSG_ADMIN_LOGIN, Text32("Secret")); }), "");
+    EXPECT_THAT(ChatLines(again, c), testing::ElementsAre(failed));
+
+    g_nTick = firstWrong + kAdminLoginWindowMs;
+    EXPECT_EQ(Logged([&] { SendSettled(again, MSG_ADMIN_LOGIN, Text32("Secret")); }), "");
+    EXPECT_THAT(ChatLines(again, c), testing::ElementsAre(loggedIn));
+    EXPECT_TRUE(back->IsAdmin());
 }
 
 // Only an administrator kicks and bans. A kick of a player is logged and
