@@ -278,6 +278,7 @@ void CServer::ForgetConnection(uint32_t index)
     SetClientState(index, CLIENT_STATE_NONE);
     SetJoinDeadline(index, 0);
     m_AdminLogins.ForgetConnection(index);
+    m_FileRequests.ForgetConnection(index);
 }
 
 void CServer::ProcessPerformanceReport()

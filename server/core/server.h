@@ -9,6 +9,7 @@
 #include "entities/crossing_zone_kind.h"
 #include "entities/vector.h"
 #include "network/admin_login_limit.h"
+#include "network/file_request_ledger.h"
 #include "shared/client_settings_block.h"
 #include "shared/message_ids.h"
 #include "shared/time_block.h"
@@ -236,8 +237,9 @@ public:
     // connection did kept: the index has no connection.
     void ForgetConnection(uint32_t index);
     // The connection's bounds on administrator logins (also kept per
-    // address).
+    // address) and the store files it has asked for.
     CAdminLoginLimit& GetAdminLoginLimit() { return m_AdminLogins; }
+    CFileRequestLedger& GetFileRequests() { return m_FileRequests; }
 
     // Kicks and bans. Both remove the player at the id, when there is one
     // not already leaving, then close the connection of that index (also
@@ -329,6 +331,7 @@ private:
     uint8_t m_anClientState[kMaxConnectionSlots];
     uint32_t m_anJoinDeadline[kMaxConnectionSlots];
     CAdminLoginLimit m_AdminLogins;
+    CFileRequestLedger m_FileRequests;
     uint32_t m_nLastJoinCheckTick;
 
     // World and class settings, game clock.

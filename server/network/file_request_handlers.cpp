@@ -6,6 +6,7 @@
 #include "core/server.h"
 #include "entities/player_pool.h"
 #include "network/connection_guards.h"
+#include "network/file_request_ledger.h"
 #include "network/handler_steps.h"
 #include "shared/content_file_list.h"
 #include "shared/file_request_record.h"
@@ -22,16 +23,21 @@ void SetPlayerDownloading(uint32_t playerIndex, bool downloading)
         player->SetDownloading(downloading ? 1 : 0);
 }
 
-// Digests the store does not hold are skipped.
-void AddRequestedFiles(RakNet::FileList* list, const FileRequestRecord& request)
+// Digests the store does not hold are skipped, and so are files the
+// connection has asked for before, in this request or an earlier one.
+void AddRequestedFiles(RakNet::FileList* list, uint32_t playerIndex,
+                       const FileRequestRecord& request)
 {
     if (!g_pServerFileList)
         return;
+    CFileRequestLedger& requested = g_pServer->GetFileRequests();
     char path[kDiskPathSize];
     for (uint32_t i = 0; i < request.m_nCount; ++i) {
+        const uint8_t* digest = request.GetDigest(i);
         const char* name = nullptr;
         uint32_t size = 0;
-        if (g_pServerFileList->GetFilePath(request.GetDigest(i), path, sizeof(path), &name, &size))
+        if (g_pServerFileList->GetFilePath(digest, path, sizeof(path), &name, &size) &&
+            requested.TakeFirstRequest(playerIndex, g_pServerFileList->FindSlotByHash(digest)))
             AddFileReference(list, path, name, size);
     }
 }
@@ -50,9 +56,10 @@ void HandleFileRequest(uint32_t playerIndex, uint32_t, const uint8_t* payload, u
         SetPlayerDownloading(playerIndex, false);
         return;
     }
-    // Also a set without files goes out: RakNet then reports its end at once.
+    // Also a set without files goes out, as for a request of files the
+    // client has had already: RakNet then reports its end at once.
     RakNet::FileList* list = CreateFileList();
-    AddRequestedFiles(list, request);
+    AddRequestedFiles(list, playerIndex, request);
     if (g_pNetworkManager)
         g_pNetworkManager->SendFileList(request.m_nSetId, playerIndex, list);
     DestroyFileList(list);

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // MSG_FILE_REQUEST (184): pushes the requested files the store holds, as
-// the set the client named; a request for nothing ends the download.
+// the set the client named, each file once a connection; a request for
+// nothing ends the download.
 void HandleFileRequest(uint32_t playerIndex, uint32_t rawId, const uint8_t* payload,
                        uint32_t length);
 // Local MSG_NET_FILE_PUSHES_COMPLETE (256): the player's set has gone out.

@@ -61,20 +61,21 @@ protected:
     }
     // The report of the connection may still be queued when the client
     // has connected.
-    void WaitUntilConnected()
+    void WaitUntilConnected() { WaitForState(m_nIndex, CLIENT_STATE_CONNECTED); }
+    void WaitForState(uint32_t index, uint8_t state)
     {
-        for (int i = 0; i < 3000 && m_server.GetClientState(m_nIndex) != CLIENT_STATE_CONNECTED;
-             ++i) {
+        for (int i = 0; i < 3000 && m_server.GetClientState(index) != state; ++i) {
             m_loopback.Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ASSERT_EQ(m_server.GetClientState(m_nIndex), CLIENT_STATE_CONNECTED);
+        ASSERT_EQ(m_server.GetClientState(index), state);
     }
-    void Join()
+    void Join(uint32_t index)
     {
-        WaitUntilConnected();
-        m_server.SetClientState(m_nIndex, CLIENT_STATE_JOINED);
+        WaitForState(index, CLIENT_STATE_CONNECTED);
+        m_server.SetClientState(index, CLIENT_STATE_JOINED);
     }
+    void Join() { Join(m_nIndex); }
 
     // Sends the request for the digests of these contents (or raw digests)
     // as a new set; returns its id.
@@ -91,18 +92,34 @@ protected:
     }
     void SendRequest(uint8_t count, uint16_t setId, const std::vector<uint8_t>& digests)
     {
+        SendRequestFrom(m_client, count, setId, digests);
+    }
+    static void SendRequestFrom(testclient::CTestClient& client, uint8_t count, uint16_t setId,
+                                const std::vector<uint8_t>& digests)
+    {
         RakNet::BitStream out;
         CNetworkManager::WriteMessageId(out, MSG_FILE_REQUEST);
         uint8_t held = static_cast<uint8_t>(digests.size() / kSha1Length);
         FileRequestRecord{held, setId, digests.data()}.Write(out);
         // The count may announce more digests than follow.
         out.GetData()[1] = count;
-        m_client.Send(out);
+        client.Send(out);
     }
-    std::vector<DownloadedFile> FilesOf(uint16_t setId) const
+    // A new set of the client's that names the digests.
+    static uint16_t RequestFrom(testclient::CTestClient& client,
+                                const std::vector<uint8_t>& digests)
+    {
+        uint16_t setId = client.PrepareDownload();
+        SendRequestFrom(client, static_cast<uint8_t>(digests.size() / kSha1Length), setId,
+                        digests);
+        return setId;
+    }
+    std::vector<DownloadedFile> FilesOf(uint16_t setId) const { return FilesOf(m_client, setId); }
+    static std::vector<DownloadedFile> FilesOf(const testclient::CTestClient& client,
+                                               uint16_t setId)
     {
         std::vector<DownloadedFile> files;
-        for (const DownloadedFile& file : m_client.Downloads())
+        for (const DownloadedFile& file : client.Downloads())
             if (file.setId == setId)
                 files.push_back(file);
         return files;
@@ -134,6 +151,60 @@ TEST_F(FileRequest, KnownDigestBringsExactlyThatFile)
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].name, "same.txt");
     EXPECT_EQ(Text(files[0]), "shared");
+}
+
+// The digest as many times over.
+std::vector<uint8_t> Repeated(const std::string& content, size_t times)
+{
+    const std::vector<uint8_t> digest = Sha1Bytes(content);
+    std::vector<uint8_t> digests;
+    for (size_t i = 0; i < times; ++i)
+        digests.insert(digests.end(), digest.begin(), digest.end());
+    return digests;
+}
+
+// A file goes to a connection once, however often one request or later
+// ones name it; every set still ends, also one left without files, so the
+// downloading flag clears. A new connection at the index gets it again.
+TEST_F(FileRequest, EachFileGoesOnceAConnection)
+{
+    const std::string big = Pattern(3 * 1024 * 1024 / 2);
+    Store("big.bin", big);
+    Store("small.txt", "small");
+    BuildStore();
+    Join();
+
+    std::vector<uint16_t> sets;
+    for (int i = 0; i < 3; ++i) {
+        sets.push_back(RequestFrom(m_client, Repeated(big, 255)));
+        ASSERT_TRUE(m_client.WaitForDownload(sets.back(), 30000));
+    }
+    std::vector<uint8_t> mixed = Repeated(big, 2);
+    for (uint8_t byte : Repeated("small", 3))
+        mixed.push_back(byte);
+    sets.push_back(RequestFrom(m_client, mixed));
+    ASSERT_TRUE(m_client.WaitForDownload(sets.back()));
+    m_client.Received(0, 50);
+    EXPECT_EQ(g_finished, std::vector<uint32_t>(sets.size(), m_nIndex));
+    ASSERT_EQ(m_client.Downloads().size(), 2u);
+    ASSERT_EQ(FilesOf(sets[0]).size(), 1u);
+    EXPECT_EQ(FilesOf(sets[0])[0].name, "big.bin");
+    EXPECT_TRUE(Text(FilesOf(sets[0])[0]) == big);
+    EXPECT_TRUE(FilesOf(sets[1]).empty());
+    EXPECT_TRUE(FilesOf(sets[2]).empty());
+    ASSERT_EQ(FilesOf(sets[3]).size(), 1u);
+    EXPECT_EQ(Text(FilesOf(sets[3])[0]), "small");
+
+    m_client.Disconnect();
+    WaitForState(m_nIndex, CLIENT_STATE_NONE);
+    testclient::CTestClient next;
+    ASSERT_EQ(m_loopback.Connect(next), m_nIndex);
+    next.SetPump([this] { m_server.Process(); });
+    Join(m_nIndex);
+    uint16_t setId = RequestFrom(next, Repeated(big, 2));
+    ASSERT_TRUE(next.WaitForDownload(setId, 30000));
+    ASSERT_EQ(FilesOf(next, setId).size(), 1u);
+    EXPECT_TRUE(Text(FilesOf(next, setId)[0]) == big);
 }
 
 // Parts of 1 MiB, each read on the transfer's thread, make up the file.
