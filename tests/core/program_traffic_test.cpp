@@ -1,18 +1,25 @@
-// The server program under traffic that RakNet has to reassemble: messages
-// too large for one datagram. In the sanitizer build the server runs with
-// leak detection on, so memory that the receive path loses, or undefined
-// behaviour on it, fails the test when the server stops; the release build
-// checks that it survives and stops cleanly.
+// The server program under traffic that RakNet has to reassemble or throw
+// away: messages too large for one datagram, and random bytes under every
+// identifier from many short connections. In the sanitizer build the server
+// runs with leak detection on, so memory that the receive path loses, or
+// undefined behaviour on it, fails the test when the server stops; the
+// release build checks that it survives and stops cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <MessageIdentifiers.h>
+#include <RakNetStatistics.h>
+#include <RakPeerInterface.h>
 
 #include "shared/message_ids.h"
 #include "shared/msg_client_texts.h"
@@ -25,9 +32,15 @@ namespace {
 
 using testclient::CTestClient;
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kJoinWaitMs = 10000;
+constexpr int kDeliveryWaitMs = 10000;
+constexpr int kStallMs = 500;
+constexpr int kCloseWaitMs = 2000;
 // The sanitizer's leak check runs at exit and takes its time.
 constexpr int kExitWaitMs = 60000;
+constexpr uint32_t kMaxRandomPayload = 2000;
 
 // The server binary with leak detection on and the reports plugin, which
 // logs the length of every client report; players join it, and it must
@@ -77,6 +90,87 @@ protected:
     CServerProcess m_server;
 };
 
+// Messages of the client that the server's RakNet has not acknowledged yet;
+// 0 once the connection is gone.
+unsigned Pending(CTestClient& client)
+{
+    RakNet::SystemAddress server = client.Peer()->GetSystemAddressFromIndex(0);
+    RakNet::RakNetStatistics stats;
+    if (!client.Peer()->GetStatistics(server, &stats))
+        return 0;
+    unsigned pending = stats.messagesInResendBuffer;
+    for (unsigned queued : stats.messageInSendBuffer)
+        pending += queued;
+    return pending;
+}
+
+using Clients = std::vector<std::unique_ptr<CTestClient>>;
+
+// Waits until the server has taken in what the clients sent. A connection
+// that the server closed without notice never drains, so the wait ends once
+// nothing has moved for a while.
+void WaitForDelivery(Clients& clients)
+{
+    auto end = Clock::now() + std::chrono::milliseconds(kDeliveryWaitMs);
+    auto moved = Clock::now();
+    unsigned least = ~0u;
+    while (Clock::now() < end && Clock::now() - moved < std::chrono::milliseconds(kStallMs)) {
+        unsigned pending = 0;
+        for (auto& client : clients) {
+            client->Poll();
+            client->Queue().clear();
+            pending += Pending(*client);
+        }
+        if (pending == 0)
+            return;
+        if (pending < least) {
+            least = pending;
+            moved = Clock::now();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Every third client vanishes; the others close with RakNet's notice side by
+// side, and those that the server no longer hears are dropped at last.
+void CloseAll(Clients& clients)
+{
+    for (size_t i = 0; i < clients.size(); ++i) {
+        if (i % 3 == 0)
+            clients[i]->Disconnect(false);
+        else
+            clients[i]->StartDisconnect();
+    }
+    auto end = Clock::now() + std::chrono::milliseconds(kCloseWaitMs);
+    auto closed = [&] {
+        return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->IsClosed(); });
+    };
+    while (!closed() && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (auto& client : clients)
+        client->Disconnect(false);
+}
+
+// One message for every first byte, in random order, each with a random
+// payload of up to 2000 bytes and a random reliability; identifiers of two
+// bytes get their second byte from the payload.
+void SendRandomMessages(CTestClient& client, std::mt19937& random)
+{
+    static const PacketReliability kReliabilities[] = {UNRELIABLE, UNRELIABLE_SEQUENCED,
+                                                       RELIABLE, RELIABLE_ORDERED,
+                                                       RELIABLE_SEQUENCED};
+    std::vector<int> ids(256);
+    std::iota(ids.begin(), ids.end(), 0);
+    std::shuffle(ids.begin(), ids.end(), random);
+    for (int id : ids) {
+        std::vector<uint8_t> bytes(1 + random() % (kMaxRandomPayload + 1));
+        bytes[0] = static_cast<uint8_t>(id);
+        for (size_t i = 1; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(random());
+        client.SendBytes(bytes, kReliabilities[random() % std::size(kReliabilities)]);
+    }
+}
+
 // A report of 15000 bytes and chat lines of 2000 travel in many datagrams
 // each; the server takes them in, hands the report whole to the plugin and
 // goes on answering.
@@ -101,6 +195,37 @@ TEST_F(ProgramTraffic, TakesInMessagesSplitAcrossDatagrams)
     EXPECT_NE(m_server.Process().Output().find("reports: player 0 sent 15000 bytes\n"),
               std::string::npos)
         << m_server.Process().Output();
+}
+
+// Connections come and go in groups, half of them joined first; each sends
+// random bytes under every identifier and closes with RakNet's notice or
+// vanishes. The server throws away what it must, still takes a new player
+// in, and has lost no memory when it stops.
+TEST_F(ProgramTraffic, LosesNothingToRandomBytesUnderEveryIdentifier)
+{
+    constexpr int kGroups = 4;
+    constexpr int kGroupSize = 18;
+    std::mt19937 random(17);
+    for (int group = 0; group < kGroups; ++group) {
+        Clients clients;
+        for (int i = 0; i < kGroupSize; ++i) {
+            auto client = std::make_unique<CTestClient>();
+            std::string name = std::string("R") + std::to_string(group) + "_" + std::to_string(i);
+            bool connected = i % 2 ? Join(*client, name)
+                                   : client->Connect(m_server.Port()) ==
+                                         ID_CONNECTION_REQUEST_ACCEPTED;
+            ASSERT_TRUE(connected) << name;
+            SendRandomMessages(*client, random);
+            clients.push_back(std::move(client));
+        }
+        WaitForDelivery(clients);
+        CloseAll(clients);
+    }
+
+    CTestClient last;
+    ASSERT_TRUE(Join(last, "Last"));
+    EXPECT_TRUE(Answers(last));
+    ExpectCleanStop();
 }
 
 }  // namespace
