@@ -6,7 +6,9 @@ FILE* g_pLogFile = nullptr;
 
 namespace {
 constexpr int kLogLineSize = 512;
-}
+// A line has gone into the file's buffer since the last flush.
+bool s_bUnflushed = false;
+}  // namespace
 
 void LogPrintf(const char* format, ...)
 {
@@ -18,8 +20,18 @@ void LogPrintf(const char* format, ...)
     if (n < 0)
         line[0] = '\0';
     fprintf(stdout, "%s\n", line);
-    if (g_pLogFile)
+    if (g_pLogFile) {
         fprintf(g_pLogFile, "%s\n", line);
+        s_bUnflushed = true;
+    }
+}
+
+void FlushLog()
+{
+    if (!s_bUnflushed || !g_pLogFile)
+        return;
+    fflush(g_pLogFile);
+    s_bUnflushed = false;
 }
 
 void OpenLogFile(const char* path)
@@ -35,4 +47,5 @@ void CloseLogFile()
         fclose(g_pLogFile);
         g_pLogFile = nullptr;
     }
+    s_bUnflushed = false;
 }

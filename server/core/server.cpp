@@ -183,10 +183,15 @@ void CServer::Process()
     ProcessPerformanceReport();
     ProcessJoinDeadlines();
     RefreshQuerySnapshot();
+    if (IsRunning())
+        ProcessWorld(dt);
+    // Once a frame, not once a line: the file follows the running server,
+    // and a crash or a kill loses at most the frame in progress.
+    FlushLog();
+}
 
-    if (!IsRunning())
-        return;
-
+void CServer::ProcessWorld(float dt)
+{
     ProcessPool(m_pPlayerPool, TIMING_PLAYERS);
     ProcessPool(m_pVehiclePool, TIMING_VEHICLES);
     ProcessPool(m_pPickupPool, TIMING_PICKUPS);

@@ -303,6 +303,9 @@ private:
     void RefreshQuerySnapshot();
     void CollectQueryPlayers(QuerySnapshot& snapshot) const;
     void ProcessPluginFrame(float dt);
+    // The passes that run only while the world runs: entities, streamer,
+    // clock, key binds and the plugins' frame event.
+    void ProcessWorld(float dt);
     bool ParseTextKey(const char* line, const char* key, const char* format, char* field,
                       uint32_t size);
     int ParseNumberKey(const char* line, const char* key, int* value);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/log.h"
+
 namespace {
 
 // An unbalanced unlock would free an entity that a caller still uses, so
@@ -11,6 +13,9 @@ namespace {
 {
     fprintf(stderr, "%s:%d: Assertion failed: m_nLockCounter > 0\n", file, line);
     fflush(stderr);
+    // abort() leaves buffered files unwritten: the frame's log lines go
+    // first.
+    FlushLog();
     abort();
 }
 

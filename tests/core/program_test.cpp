@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include <MessageIdentifiers.h>
 
+#include "shared/msg_join_request.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/test_plugins.h"
 #include "support/test_server.h"
 #include "testclient/test_client.h"
 
@@ -52,6 +56,65 @@ TEST(Program, RunsOnTheConsoleAloneWhenTheLogCannotBeOpened)
                   std::to_string(server.Port()) + "\n Max players: 50\n\n" +
                   "** Shutting down server **\n");
     EXPECT_TRUE(std::filesystem::is_empty(server.Dir().File("server_log.txt")));
+}
+
+// Polls the server's log file until it holds the text; false after
+// timeoutMs.
+bool WaitForLogFile(CServerProcess& server, const std::string& text, int timeoutMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (server.Dir().Read("server_log.txt").find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The server with the hello plugin, once the plugin's first frame event has
+// logged its line.
+void StartHello(CServerProcess& server)
+{
+    InstallTestPlugin(server.Dir(), "hello");
+    ASSERT_TRUE(server.Start({}, "plugins hello\n")) << server.Process().Output();
+    ASSERT_TRUE(server.Process().WaitForOutput("hello: first frame\n", 10000))
+        << server.Process().Output();
+}
+
+// The log is written out at the end of each frame that logged a line, so
+// the file shows it while the server runs.
+TEST(Program, WritesTheLogFileWhileItRuns)
+{
+    CServerProcess server;
+    ASSERT_NO_FATAL_FAILURE(StartHello(server));
+    EXPECT_TRUE(WaitForLogFile(server, "hello: first frame\n", 10000))
+        << server.Dir().Read("server_log.txt");
+    EXPECT_EQ(server.Process().WaitForExit(0), -1) << "the server has stopped";
+    server.Process().Signal(SIGINT);
+    EXPECT_EQ(server.Process().WaitForExit(10000), 0);
+}
+
+// Killed outright, the server leaves in its log every line of the frames it
+// finished: here those up to the plugin's first frame, since the join it
+// answered came in a later frame.
+TEST(Program, KeepsTheLinesOfFinishedFramesWhenKilled)
+{
+    CServerProcess server;
+    ASSERT_NO_FATAL_FAILURE(StartHello(server));
+    CTestClient client;
+    ASSERT_EQ(client.Connect(server.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
+    client.SendRecord(MSG_JOIN_REQUEST, MsgJoinRequest{.m_Name = "Logger",
+                                                       .m_Password = "",
+                                                       .m_bHasUniqueId1 = true,
+                                                       .m_UniqueId1 = "uid-1",
+                                                       .m_bHasUniqueId2 = true,
+                                                       .m_UniqueId2 = "uid-2"});
+    ASSERT_TRUE(client.WaitFor(MSG_SERVER_INFO, 10000));
+    server.Process().Signal(SIGKILL);
+    EXPECT_EQ(server.Process().WaitForExit(10000), 128 + SIGKILL);
+    const std::string log = server.Dir().Read("server_log.txt");
+    EXPECT_EQ(log.rfind(kBanner, 0), 0u) << log;
+    EXPECT_NE(log.find("hello: first frame\n"), std::string::npos) << log;
 }
 
 TEST(Program, ExitsWithCodeOneWhenThePortIsInUse)
