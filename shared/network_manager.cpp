@@ -82,6 +82,8 @@ CNetworkManager::CNetworkManager() : m_pPeer(nullptr), m_pFileTransfer(nullptr)
 {
     for (MessageHandler& handler : m_pfnHandlers)
         handler = nullptr;
+    for (RakNet::SystemAddress& joined : m_aJoined)
+        joined = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
 }
 
 CNetworkManager::~CNetworkManager()
@@ -243,28 +245,41 @@ void CNetworkManager::WriteMessageId(RakNet::BitStream& stream, int32_t id)
 }
 
 void CNetworkManager::SendBytes(const char* data, uint32_t byteCount, PacketPriority priority,
-                                PacketReliability reliability, uint8_t channel, uint32_t target,
-                                bool broadcast)
+                                PacketReliability reliability, uint8_t channel, uint32_t target)
 {
     if (!m_pPeer || byteCount == 0)
         return;
-    RakNet::SystemAddress address = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
-    if (target != kAllPlayers) {
-        address = m_pPeer->GetSystemAddressFromIndex(target);
-        // Without a broadcast, an index without a connection reaches nobody;
-        // with one, it excludes nobody.
-        if (!broadcast && address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
-            return;
+    if (target == kAllPlayers) {
+        SendBytesToJoined(data, byteCount, priority, reliability, channel, kNoPlayerIndex);
+        return;
     }
+    RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(target);
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return;
     m_pPeer->Send(data, static_cast<int>(byteCount), priority, reliability,
-                  static_cast<char>(channel), address, broadcast);
+                  static_cast<char>(channel), address, false);
+}
+
+void CNetworkManager::SendBytesToJoined(const char* data, uint32_t byteCount,
+                                        PacketPriority priority, PacketReliability reliability,
+                                        uint8_t channel, uint32_t except)
+{
+    if (!m_pPeer || byteCount == 0)
+        return;
+    for (uint32_t index = 0; index < kMaxConnectionSlots; ++index) {
+        const RakNet::SystemAddress& address = m_aJoined[index];
+        if (index == except || address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+            continue;
+        m_pPeer->Send(data, static_cast<int>(byteCount), priority, reliability,
+                      static_cast<char>(channel), address, false);
+    }
 }
 
 void CNetworkManager::Send(uint32_t playerIndex, const RakNet::BitStream& stream,
                            PacketPriority priority, PacketReliability reliability, uint8_t channel)
 {
     SendBytes(reinterpret_cast<const char*>(stream.GetData()), StreamBytes(stream), priority,
-              reliability, channel, playerIndex, playerIndex == kAllPlayers);
+              reliability, channel, playerIndex);
 }
 
 void CNetworkManager::Broadcast(const RakNet::BitStream& stream, PacketPriority priority,
@@ -277,16 +292,16 @@ void CNetworkManager::BroadcastRaw(const uint8_t* data, uint32_t byteCount,
                                    PacketPriority priority, PacketReliability reliability,
                                    uint8_t channel)
 {
-    SendBytes(reinterpret_cast<const char*>(data), byteCount, priority, reliability, channel,
-              kAllPlayers, true);
+    SendBytesToJoined(reinterpret_cast<const char*>(data), byteCount, priority, reliability,
+                      channel, kNoPlayerIndex);
 }
 
 void CNetworkManager::SendToAllExcept(uint32_t playerIndex, const RakNet::BitStream& stream,
                                       PacketPriority priority, PacketReliability reliability,
                                       uint8_t channel)
 {
-    SendBytes(reinterpret_cast<const char*>(stream.GetData()), StreamBytes(stream), priority,
-              reliability, channel, playerIndex, true);
+    SendBytesToJoined(reinterpret_cast<const char*>(stream.GetData()), StreamBytes(stream),
+                      priority, reliability, channel, playerIndex);
 }
 
 void CNetworkManager::Send(uint32_t playerIndex, const RakNet::BitStream& stream)
@@ -310,6 +325,16 @@ void CNetworkManager::SendToAllExcept(uint32_t playerIndex, const RakNet::BitStr
 {
     SendRule rule = GetSendRule(HeadId(stream.GetData(), StreamBytes(stream)));
     SendToAllExcept(playerIndex, stream, rule.priority, rule.reliability, rule.channel);
+}
+
+void CNetworkManager::SetJoined(uint32_t playerIndex, bool joined)
+{
+    if (playerIndex >= kMaxConnectionSlots)
+        return;
+    RakNet::SystemAddress address = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    if (joined && m_pPeer)
+        address = m_pPeer->GetSystemAddressFromIndex(playerIndex);
+    m_aJoined[playerIndex] = address;
 }
 
 void CNetworkManager::CloseConnection(uint32_t playerIndex, bool silent)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include <PacketPriority.h>
+#include <RakNetTypes.h>
 
 #include "shared/capped_file_reader.h"
 #include "shared/message_ids.h"
@@ -80,8 +81,11 @@ public:
     static void WriteMessageId(RakNet::BitStream& stream, int32_t id);
 
     // Sends with the given rules. Player index kAllPlayers sends to every
-    // connection; an index without a connection sends nothing. Nothing is
-    // sent while the peer does not exist.
+    // joined connection; an index without a connection sends nothing.
+    // Broadcast, BroadcastRaw and SendToAllExcept reach every joined
+    // connection (but the one index): a connection still in its handshake
+    // gets nothing sent to all, as its join sequence brings it the state of
+    // the world. Nothing is sent while the peer does not exist.
     void Send(uint32_t playerIndex, const RakNet::BitStream& stream, PacketPriority priority,
               PacketReliability reliability, uint8_t channel);
     void Broadcast(const RakNet::BitStream& stream, PacketPriority priority,
@@ -95,6 +99,13 @@ public:
     void Broadcast(const RakNet::BitStream& stream);
     void BroadcastRaw(const uint8_t* data, uint32_t byteCount);
     void SendToAllExcept(uint32_t playerIndex, const RakNet::BitStream& stream);
+
+    // Whether messages to all reach the connection at the index: the core
+    // sets it as the connection joins and clears it as its state ends. It
+    // holds the connection it was set for, so one that RakNet hands the
+    // index to before the core hears of it gets nothing sent to all. An
+    // index without a connection stays not joined.
+    void SetJoined(uint32_t playerIndex, bool joined);
 
     // Closes a connection: with silent false RakNet first sends its
     // disconnection notice (LOW_PRIORITY, channel 0); silent drops it without
@@ -144,12 +155,20 @@ private:
     void LinkSocketsToPeer();
     uint32_t GetConnectedIndex(const RakNet::SystemAddress& address);
     void SendBytes(const char* data, uint32_t byteCount, PacketPriority priority,
-                   PacketReliability reliability, uint8_t channel, uint32_t target, bool broadcast);
+                   PacketReliability reliability, uint8_t channel, uint32_t target);
+    // The bytes to every joined connection but the one at except (none for
+    // kNoPlayerIndex), each by its own send: RakNet's broadcast would also
+    // reach connections in their handshake.
+    void SendBytesToJoined(const char* data, uint32_t byteCount, PacketPriority priority,
+                           PacketReliability reliability, uint8_t channel, uint32_t except);
 
     RakNet::RakPeerInterface* m_pPeer;
     RakNet::FileListTransfer* m_pFileTransfer;
     MessageHandler m_pfnHandlers[kMessageHandlerCount];
     CCappedFileReader m_IncrementalReader;
+    // The joined connection of each index; RakNet's unassigned address for
+    // none.
+    RakNet::SystemAddress m_aJoined[kMaxConnectionSlots];
     // RakNet's read thread calls it; the destructor has ended that thread
     // before members go.
     ServerFileListCB m_FileListCB;

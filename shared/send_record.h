@@ -17,7 +17,7 @@ void BuildRecordMessage(RakNet::BitStream* stream, int32_t messageId, const Reco
     record.Write(*stream);
 }
 
-// A built message to one connection, or to every connection with
+// A built message to one connection, or to every joined connection with
 // kAllPlayers.
 inline void SendMessageTo(uint32_t playerId, const RakNet::BitStream& stream)
 {

@@ -261,10 +261,15 @@ uint8_t CServer::GetClientState(uint32_t index) const
                                        : static_cast<uint8_t>(CLIENT_STATE_NONE);
 }
 
+// The network manager follows: what goes to all reaches the joined
+// connections alone.
 void CServer::SetClientState(uint32_t index, uint8_t state)
 {
-    if (index < kMaxConnectionSlots && state <= CLIENT_STATE_JOINED)
-        m_anClientState[index] = state;
+    if (index >= kMaxConnectionSlots || state > CLIENT_STATE_JOINED)
+        return;
+    m_anClientState[index] = state;
+    if (g_pNetworkManager)
+        g_pNetworkManager->SetJoined(index, state == CLIENT_STATE_JOINED);
 }
 
 uint32_t CServer::GetJoinDeadline(uint32_t index) const

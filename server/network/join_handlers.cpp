@@ -156,14 +156,16 @@ void HandleJoin(uint32_t playerIndex, uint32_t, const uint8_t* payload, uint32_t
     JoinRequestParts parts = request.Read(in);
     if (!PassesChecks(playerIndex, request, parts))
         return;
+    // Joined before the player exists: from the first message of his join
+    // sequence on he receives what goes to all, so nothing sent to all while
+    // the sequence and OnPlayerConnect run (his own arrival, what plugins
+    // change there) passes him by. A refusal ends the state again.
+    g_pServer->SetClientState(playerIndex, CLIENT_STATE_JOINED);
     // Fails for a slot still in use, or when a plugin removed the new player
     // during OnPlayerConnect (his join and leave sequences have then run).
     if (!Pool()->Create(playerIndex, request.m_Name.data(), request.m_UniqueId1.c_str(),
-                        request.m_UniqueId2.c_str())) {
+                        request.m_UniqueId2.c_str()))
         Refuse(playerIndex, JOIN_REFUSED_SERVER_ERROR, "unknown error.");
-        return;
-    }
-    g_pServer->SetClientState(playerIndex, CLIENT_STATE_JOINED);
 }
 
 void HandleQuit(uint32_t playerIndex, uint32_t, const uint8_t* payload, uint32_t length)

@@ -1,7 +1,5 @@
 #include "world/player_worlds.h"
 
-#include "shared/send_record.h"
-
 namespace {
 LivePlayerSource s_pfnSource = nullptr;
 }
@@ -25,12 +23,4 @@ bool IsLivePlayer(uint32_t playerId)
             return true;
     }
     return false;
-}
-
-void SendToLivePlayers(const RakNet::BitStream& stream)
-{
-    PlayerWorlds players[kMaxConnectionSlots];
-    uint32_t count = GetLivePlayers(players);
-    for (uint32_t i = 0; i < count; ++i)
-        SendMessageTo(players[i].m_nPlayerId, stream);
 }

@@ -9,10 +9,6 @@
 
 #include "shared/message_ids.h"
 
-namespace RakNet {
-class BitStream;
-}
-
 // A player's own world: this plus his id.
 constexpr uint32_t kOwnWorldBase = 10000;
 // Every world sees a marker of world 0.
@@ -43,6 +39,3 @@ void SetLivePlayerSource(LivePlayerSource source);
 uint32_t GetLivePlayers(PlayerWorlds (&out)[kMaxConnectionSlots]);
 // True when the id names a live player.
 bool IsLivePlayer(uint32_t playerId);
-// The message to every live player, newest first: a connection that has
-// not joined, or whose player is gone, gets nothing.
-void SendToLivePlayers(const RakNet::BitStream& stream);

@@ -6,9 +6,7 @@
 #include <cstdint>
 
 #include "core/safe_str.h"
-#include "shared/send_record.h"
 #include "entities/entity_pool_change.h"
-#include "world/player_worlds.h"
 #include "world/table_slots.h"
 
 // Builds the entry with make at id, or at the first free id for -1, after
@@ -44,18 +42,4 @@ void DestroyScreenElement(Entry (&table)[N], int32_t id, char* Entry::*text, Ent
     entry->m_bUsed = 0;
     FreeText(entry->*text);
     RaiseEntityPoolChange(kind, id, true);
-}
-
-// A record to one player, or with kAllPlayers to every live player: the
-// elements belong to the players' screens, so a connection still in its
-// handshake gets none of them.
-template <typename Record>
-void SendScreenRecord(uint32_t playerId, int32_t messageId, const Record& record)
-{
-    RakNet::BitStream stream;
-    BuildRecordMessage(&stream, messageId, record);
-    if (playerId == kAllPlayers)
-        SendToLivePlayers(stream);
-    else
-        SendMessageTo(playerId, stream);
 }

@@ -19,7 +19,7 @@ template <typename Record>
 void SendImageRecord(int32_t id, uint32_t playerId, int32_t messageId, const Record& record)
 {
     if (IsImageId(id))
-        SendScreenRecord(playerId, messageId, record);
+        SendRecord(playerId, messageId, record);
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void CScreenImages::SendShow(int32_t id, uint32_t playerId)
     const ScreenImage* e = Get(id);
     if (!e)
         return;
-    SendScreenRecord(playerId, MSG_SCREEN_IMAGE_SHOW,
+    SendRecord(playerId, MSG_SCREEN_IMAGE_SHOW,
                MsgScreenImageShow{static_cast<uint8_t>(id), e->m_pszImage, Low16(e->m_nX),
                                   Low16(e->m_nY), Low16(e->m_nWidth), Low16(e->m_nHeight),
                                   e->m_fAngle, e->m_nAlpha, e->m_bFlag});

@@ -4,7 +4,7 @@
 // re-sent by itself. Creation and destruction raise the plugins' pool-change
 // event (ENTITY_POOL_SCREEN_IMAGE). Main thread only.
 //
-// Every sender takes a player id, or kAllPlayers for every live player. Ids
+// Every sender takes a player id, or kAllPlayers for every joined player. Ids
 // outside 0..127 send nothing: their one-byte wire id would name another
 // image.
 #pragma once

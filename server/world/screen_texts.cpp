@@ -20,7 +20,7 @@ template <typename Record>
 void SendTextRecord(int32_t id, uint32_t playerId, int32_t messageId, const Record& record)
 {
     if (IsTextId(id))
-        SendScreenRecord(playerId, messageId, record);
+        SendRecord(playerId, messageId, record);
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void CScreenTexts::SendShow(int32_t id, uint32_t playerId)
     const ScreenText* e = Get(id);
     if (!e)
         return;
-    SendScreenRecord(playerId, MSG_SCREEN_TEXT_SHOW,
+    SendRecord(playerId, MSG_SCREEN_TEXT_SHOW,
                MsgScreenTextShow{static_cast<uint8_t>(id), e->m_pszText, e->m_nX, e->m_nY,
                                  e->m_nColour, e->m_bFlag});
 }

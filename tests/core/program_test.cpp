@@ -7,8 +7,8 @@
 
 #include <MessageIdentifiers.h>
 
-#include "shared/msg_join_request.h"
 #include "support/child_process.h"
+#include "support/join_request.h"
 #include "support/temp_dir.h"
 #include "support/test_plugins.h"
 #include "support/test_server.h"
@@ -103,12 +103,7 @@ TEST(Program, KeepsTheLinesOfFinishedFramesWhenKilled)
     ASSERT_NO_FATAL_FAILURE(StartHello(server));
     CTestClient client;
     ASSERT_EQ(client.Connect(server.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
-    client.SendRecord(MSG_JOIN_REQUEST, MsgJoinRequest{.m_Name = "Logger",
-                                                       .m_Password = "",
-                                                       .m_bHasUniqueId1 = true,
-                                                       .m_UniqueId1 = "uid-1",
-                                                       .m_bHasUniqueId2 = true,
-                                                       .m_UniqueId2 = "uid-2"});
+    client.SendRecord(MSG_JOIN_REQUEST, JoinRequest("Logger"));
     ASSERT_TRUE(client.WaitFor(MSG_SERVER_INFO, 10000));
     server.Process().Signal(SIGKILL);
     EXPECT_EQ(server.Process().WaitForExit(10000), 128 + SIGKILL);

@@ -39,8 +39,8 @@ TEST_F(ServerNetwork, NewServerNameGoesToEveryPlayerWithItsSuffix)
     char* argv[] = {arg0, arg1, arg2};
     m_server.ParseCommandLine(3, argv);
     CTestClient first, second;
-    ASSERT_NE(m_loopback.Connect(first), kNoPlayerIndex);
-    ASSERT_NE(m_loopback.Connect(second), kNoPlayerIndex);
+    ASSERT_NE(m_loopback.ConnectJoined(first), kNoPlayerIndex);
+    ASSERT_NE(m_loopback.ConnectJoined(second), kNoPlayerIndex);
 
     m_server.SetServerName("Renamed");
     const std::string expected = "Renamed [EU]";

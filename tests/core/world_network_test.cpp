@@ -30,8 +30,8 @@ protected:
     {
         ASSERT_TRUE(m_loopback.Started());
         g_pNetworkManager = &m_loopback.Net();
-        m_first = m_loopback.Connect(m_client[0]);
-        m_second = m_loopback.Connect(m_client[1]);
+        m_first = m_loopback.ConnectJoined(m_client[0]);
+        m_second = m_loopback.ConnectJoined(m_client[1]);
         ASSERT_NE(m_first, kNoPlayerIndex);
         ASSERT_NE(m_second, kNoPlayerIndex);
     }

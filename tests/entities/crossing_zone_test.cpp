@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -162,8 +161,7 @@ TYPED_TEST(Zones, AnOwnedZoneIsShownToItsOwnerAlone)
     ASSERT_TRUE(this->world->Pool().Delete(this->b, DISCONNECT_QUIT));
     EXPECT_EQ(zone->GetOwnerId(), -1);
     EXPECT_EQ(zone->GetOwner(), nullptr);
-    std::string name = "Carol";
-    ASSERT_TRUE(this->world->Pool().Create(this->b, name.data(), "u1", "u2"));
+    ASSERT_NE(this->world->CreatePlayer(this->b, "Carol"), nullptr);
     EXPECT_EQ(zone->GetOwnerId(), -1) << "Carol took Bob's slot, not his checkpoints";
     this->world->Streamer().StreamPlayerNow(this->alice);
     EXPECT_EQ(this->AtAlice().back(), this->StreamIn(zone)) << "without owner, for everybody";

@@ -87,13 +87,7 @@ protected:
 
     CPlayerPool& Pool() { return world->Pool(); }
 
-    CPlayer* JoinAlice()
-    {
-        std::string name = "Alice";
-        if (!Pool().Create(aliceIndex, name.data(), "u1", "u2"))
-            return nullptr;
-        return Pool().Get(aliceIndex);
-    }
+    CPlayer* JoinAlice() { return world->CreatePlayer(aliceIndex, "Alice"); }
 
     // Plugin 0 removes the player when it receives the event in slot.
     void RemoveOn(int32_t slot, uint32_t playerId)

@@ -118,22 +118,19 @@ TEST_F(PlayerLifecycle, NewPlayerSettingForBit8SendsTwoOptionMessagesAndWeaponDa
 
 TEST_F(PlayerLifecycle, JoinerGetsTheMarkersOfHisWorldsTheKeyBindsAndTheRadioStations)
 {
-    // Sent to every connection when set; RakNet may deliver a broadcast to a
-    // connection that comes up while it is still queued, so Alice takes the
-    // broadcast first and the join sequence's copy after.
+    // Sent to all when set, which a connection in its handshake is not
+    // part of: her join sequence brings it.
     uint32_t index = world.Loopback().Connect(alice);
     ASSERT_NE(index, kNoPlayerIndex);
     world.Server().GetRadioStreams()->Set(12, "Radio", "http://radio", 1);
-    ASSERT_TRUE(alice.WaitFor(MSG_RADIO_STREAM));
     CVector at(1, 2, 3);
     CMarkers::Create(0, 0, &at, 1, 2, 3);
     CMarkers::Create(1, 5, &at, 1, 2, 3);
     CMarkers::Create(2, index + 10000, &at, 1, 2, 3);
     CKeyBinds::Register(4, 0, 1, 2, 3);
 
-    std::string name = "Alice";
-    ASSERT_TRUE(world.Pool().Create(index, name.data(), "u1", "u2"));
-    CPlayer* a = world.Pool().Get(index);
+    CPlayer* a = world.CreatePlayer(index, "Alice");
+    ASSERT_NE(a, nullptr);
     std::vector<int32_t> ids;
     for (const Wire& w : Received(alice, a))
         ids.push_back(w.id);

@@ -16,6 +16,7 @@
 #include <RakPeerInterface.h>
 
 #include "core/globals.h"
+#include "core/spawn_class.h"
 #include "platform/platform.h"
 #include "shared/network_manager.h"
 #include "support/joining_world.h"
@@ -72,6 +73,53 @@ TEST_F(Join, JoinerReceivesTheJoinSequenceAndTheOthersHim)
     EXPECT_EQ(events[0].slot, kIncomingConnectionEvent);
     EXPECT_EQ(events[1].slot, kConnectEvent);
     EXPECT_EQ(events[1].args[0], static_cast<int32_t>(bob->GetId()));
+}
+
+// What goes to all reaches the joined players and no connection still in
+// its handshake: Carol, connected, gets neither Alice's death nor a model's
+// handling rule. Her first message is her server information; her join
+// sequence brings the rule, and from there on, her own connect event
+// included, what goes to all reaches her too.
+TEST_F(Join, WhatGoesToAllReachesTheJoinedPlayersAlone)
+{
+    CTestClient aliceClient, carolClient;
+    CPlayer* alice = JoinAs(aliceClient, "Alice");
+    ASSERT_NE(alice, nullptr);
+    uint32_t carol = Connect(carolClient);
+    ASSERT_NE(carol, kNoPlayerIndex);
+    Server().SetRunning(true);
+    const SpawnClass spawnClass = {3, 40, 0x11223344, CVector(10, 20, 30), 90.0f, {}, {}};
+    ASSERT_EQ(Server().AddSpawnClass(&spawnClass), 0);
+    SendSettled(aliceClient, MSG_SPAWN_REQUEST, {});
+    SendSettled(aliceClient, MSG_SPAWN, {});
+    ASSERT_TRUE(alice->IsSpawned());
+    DrainWires(aliceClient, alice->GetId());
+
+    PluginFunctionTable& fn = *Probe().functions;
+    SendSettled(aliceClient, MSG_DEATH_REPORT, {22, 255, 3});
+    ASSERT_EQ(fn.SetHandlingRule(130, 1, 2.5), 1u);
+    std::vector<Wire> atAlice = DrainWires(aliceClient, alice->GetId());
+    std::vector<Wire> rule = Only(atAlice, MSG_HANDLING_RULES);
+    EXPECT_EQ(Only(atAlice, MSG_PLAYER_DEATH).size(), 1u);
+    ASSERT_EQ(rule.size(), 1u);
+    EXPECT_EQ(DrainWires(carolClient, carol), std::vector<Wire>{});
+
+    action = [&](ProbeControl& probe) {
+        if (probe.last.slot == kConnectEvent)
+            fn.SetHandlingRule(131, 2, 1.0);
+    };
+    SendJoin(carolClient, carol, Request("Carol"));
+    ASSERT_EQ(State(carol), CLIENT_STATE_JOINED);
+    std::vector<Wire> atCarol = DrainWires(carolClient, carol);
+    EXPECT_EQ(Ids(atCarol), (std::vector<int32_t>{MSG_SERVER_INFO, MSG_SET_OPTIONS, MSG_WORLD_SETTINGS,
+                                                  MSG_TIME, MSG_CLIENT_SETTINGS_BLOCK, MSG_PLAYER_INFO,
+                                                  MSG_HANDLING_RULES, MSG_CLIENT_MESSAGE,
+                                                  MSG_HANDLING_RULES}));
+    std::vector<Wire> rules = Only(atCarol, MSG_HANDLING_RULES);
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[0], rule[0]) << "what she missed comes with her join sequence";
+    EXPECT_EQ(Only(DrainWires(aliceClient, alice->GetId()), MSG_HANDLING_RULES),
+              std::vector<Wire>{rules[1]});
 }
 
 TEST_F(Join, EveryVersionOfTheSeriesJoins)

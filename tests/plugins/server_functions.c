@@ -5,7 +5,7 @@
  * Inside the entry point, before the server's core exists, the functions
  * that need the core must do nothing and answer 0. The rest runs in the
  * first frame after the test has written the file "go" into the working
- * folder (once its client is connected, so that it receives what the
+ * folder (once its client has joined, so that it receives what the
  * functions send). Each failed check logs a line "server_functions: FAIL
  * <check>"; the last line of the run is "server_functions: <n> checks,
  * <m> failed". */

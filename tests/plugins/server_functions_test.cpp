@@ -4,9 +4,7 @@
 // send.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <BitStream.h>
@@ -17,6 +15,7 @@
 #include "shared/time_block.h"
 #include "shared/wire_text.h"
 #include "shared/world_block.h"
+#include "support/join_request.h"
 #include "support/test_plugins.h"
 #include "support/test_server.h"
 #include "testclient/test_client.h"
@@ -24,8 +23,6 @@
 namespace {
 
 using testclient::CTestClient;
-
-constexpr int kTakeInMs = 300;
 using testclient::ReceivedMessage;
 
 // The messages the functions send, in the order they come.
@@ -46,10 +43,12 @@ protected:
                                    "plugins server_functions\n"))
             << m_server.Process().Output();
         ASSERT_EQ(m_client.Connect(m_server.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
-        // The client hears of the accept before the server takes the
-        // connection in with the client's answer, and sends to all reach only
-        // connections taken in; no event tells the plugin of it yet.
-        std::this_thread::sleep_for(std::chrono::milliseconds(kTakeInMs));
+        // Sends to all reach joined players alone. The player list answers
+        // after the whole join sequence, which is left out.
+        m_client.SendRecord(MSG_JOIN_REQUEST, JoinRequest("Tester"));
+        m_client.Send(MSG_PLAYER_LIST_REQUEST, std::vector<uint8_t>{});
+        ASSERT_TRUE(m_client.WaitFor(MSG_PLAYER_LIST));
+        m_client.Queue().clear();
         m_server.Dir().Write("go", "");
         while (std::optional<ReceivedMessage> message = m_client.WaitForAny(kSentByFunctions)) {
             if (message->id == ID_DISCONNECTION_NOTIFICATION)
@@ -114,19 +113,23 @@ TEST_F(ServerFunctions, EveryFunctionDoesItsWork)
     EXPECT_NE(m_log.find("server_functions: port " + port + "\n"), std::string::npos) << m_log;
     // A percent sign in the formatted text stays as it is.
     EXPECT_NE(m_log.find("server_functions: logged 100%d sure\n"), std::string::npos);
-    // The shutdown event follows the frame that called ShutdownServer.
-    const std::string end = " checks, 0 failed\nserver_functions: shutdown event\n";
+    // The shutdown event follows the frame that called ShutdownServer; the
+    // player leaves as the server shuts down.
+    const std::string end = " checks, 0 failed\nserver_functions: shutdown event\n"
+                            "Player 'Tester' ID 0 disconnected (timeout).\n";
     ASSERT_GE(m_log.size(), end.size());
     EXPECT_EQ(m_log.substr(m_log.size() - end.size()), end) << m_log;
 
     // In the order the plugin calls the functions: two names, the client
     // settings, five clock changes, six world values and two changes of
-    // each of the 16 option bits, a chat line and a game message.
+    // each of the 16 option bits, a chat line and a game message; then the
+    // announcement of the player's leave at the shutdown.
     std::vector<int32_t> ids = {MSG_SERVER_NAME, MSG_SERVER_NAME, MSG_CLIENT_SETTINGS_BLOCK};
     ids.insert(ids.end(), 5, MSG_TIME);
     ids.insert(ids.end(), 6 + 32, MSG_WORLD_SETTINGS);
     ids.push_back(MSG_CLIENT_MESSAGE);
     ids.push_back(MSG_GAME_MESSAGE);
+    ids.push_back(MSG_CLIENT_MESSAGE);
     ASSERT_EQ(ReceivedIds(), ids);
     ReceivedMessage* next = m_received.data();
 
@@ -182,6 +185,7 @@ TEST_F(ServerFunctions, EveryFunctionDoesItsWork)
 
     EXPECT_EQ(ReadClientText(*next++), std::make_pair(0x11223344u, std::string("chat line 7%")));
     EXPECT_EQ(ReadClientText(*next++), std::make_pair(3u, std::string("game message")));
+    EXPECT_EQ(ReadClientText(*next++).second, "*> Tester disconnected (timeout). <*");
 }
 
 }  // namespace

@@ -77,12 +77,16 @@ Bytes Message268(RakNet::BitStream& stream, uint8_t tag)
     return Bytes{0x86, 0x0C, tag, 1, 2, 3, 4};
 }
 
+// Clients 0 to 2 joined, client 3 only connected: what goes to all reaches
+// the joined ones alone.
 TEST_F(Loopback, SendsToOneToAllAndToAllButOne)
 {
-    CTestClient clients[3];
-    uint32_t index[3];
-    for (int i = 0; i < 3; ++i) {
-        index[i] = m_server.Connect(clients[i]);
+    constexpr int kClients = 4;
+    constexpr uint32_t kUnused = kMaxConnectionSlots - 1;
+    CTestClient clients[kClients];
+    uint32_t index[kClients];
+    for (int i = 0; i < kClients; ++i) {
+        index[i] = i < 3 ? m_server.ConnectJoined(clients[i]) : m_server.Connect(clients[i]);
         ASSERT_NE(index[i], kNoPlayerIndex);
     }
     CNetworkManager& net = m_server.Net();
@@ -91,40 +95,45 @@ TEST_F(Loopback, SendsToOneToAllAndToAllButOne)
     struct Case {
         const char* what;
         void (*send)(CNetworkManager&, const uint32_t*, RakNet::BitStream&);
-        bool reaches[3];
+        bool reaches[kClients];
     };
     const Case cases[] = {
         {"to one", [](CNetworkManager& n, const uint32_t* ix, RakNet::BitStream& s) { n.Send(ix[1], s); },
-         {false, true, false}},
+         {false, true, false, false}},
         {"to one, explicit rules",
          [](CNetworkManager& n, const uint32_t* ix, RakNet::BitStream& s) {
              n.Send(ix[2], s, HIGH_PRIORITY, RELIABLE_ORDERED, 0);
          },
-         {false, false, true}},
+         {false, false, true, false}},
+        {"to one not joined", [](CNetworkManager& n, const uint32_t* ix, RakNet::BitStream& s) { n.Send(ix[3], s); },
+         {false, false, false, true}},
         {"to index 0xFFFFFFFF", [](CNetworkManager& n, const uint32_t*, RakNet::BitStream& s) { n.Send(kAllPlayers, s); },
-         {true, true, true}},
+         {true, true, true, false}},
         {"broadcast", [](CNetworkManager& n, const uint32_t*, RakNet::BitStream& s) { n.Broadcast(s); },
-         {true, true, true}},
+         {true, true, true, false}},
         {"broadcast raw",
          [](CNetworkManager& n, const uint32_t*, RakNet::BitStream& s) {
              n.BroadcastRaw(s.GetData(), static_cast<uint32_t>(s.GetNumberOfBytesUsed()));
          },
-         {true, true, true}},
+         {true, true, true, false}},
         {"all but one", [](CNetworkManager& n, const uint32_t* ix, RakNet::BitStream& s) { n.SendToAllExcept(ix[0], s); },
-         {false, true, true}},
+         {false, true, true, false}},
+        {"all but the one not joined",
+         [](CNetworkManager& n, const uint32_t* ix, RakNet::BitStream& s) { n.SendToAllExcept(ix[3], s); },
+         {true, true, true, false}},
         {"all but an index without connection",
-         [](CNetworkManager& n, const uint32_t*, RakNet::BitStream& s) { n.SendToAllExcept(3, s); },
-         {true, true, true}},
+         [](CNetworkManager& n, const uint32_t*, RakNet::BitStream& s) { n.SendToAllExcept(kUnused, s); },
+         {true, true, true, false}},
         {"to an index without connection",
-         [](CNetworkManager& n, const uint32_t*, RakNet::BitStream& s) { n.Send(3, s); },
-         {false, false, false}},
+         [](CNetworkManager& n, const uint32_t*, RakNet::BitStream& s) { n.Send(kUnused, s); },
+         {false, false, false, false}},
     };
     uint8_t tag = 0;
     for (const Case& c : cases) {
         RakNet::BitStream stream;
         Bytes expected = Message268(stream, ++tag);
         c.send(net, index, stream);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kClients; ++i) {
             if (!c.reaches[i]) {
                 EXPECT_FALSE(clients[i].Received(MSG_SPHERE_COLOUR, kQuietMs)) << c.what << " " << i;
                 clients[i].Queue().clear();
@@ -136,6 +145,34 @@ TEST_F(Loopback, SendsToOneToAllAndToAllButOne)
             EXPECT_EQ(got->PayloadBytes(), Bytes(expected.begin() + 2, expected.end()));
         }
     }
+
+    // Joined no more: nothing to all reaches it.
+    net.SetJoined(index[2], false);
+    RakNet::BitStream stream;
+    Message268(stream, ++tag);
+    net.Broadcast(stream);
+    EXPECT_TRUE(clients[0].WaitFor(MSG_SPHERE_COLOUR));
+    EXPECT_FALSE(clients[2].Received(MSG_SPHERE_COLOUR, kQuietMs));
+}
+
+// A joined connection is held by its address, not its index: a new
+// connection that RakNet gives the index of a closed joined one gets
+// nothing sent to all before the core marks it joined itself.
+TEST_F(Loopback, ANewConnectionOnAJoinedIndexGetsNothingSentToAll)
+{
+    CTestClient stays, leaves, comes;
+    ASSERT_NE(m_server.ConnectJoined(stays), kNoPlayerIndex);
+    uint32_t left = m_server.ConnectJoined(leaves);
+    ASSERT_NE(left, kNoPlayerIndex);
+    leaves.Disconnect(true);
+    ASSERT_TRUE(WaitForDisconnects(1));
+    ASSERT_EQ(m_server.Connect(comes), left) << "RakNet hands out the lowest free index";
+
+    RakNet::BitStream stream;
+    Message268(stream, 1);
+    m_server.Net().Broadcast(stream);
+    EXPECT_TRUE(stays.WaitFor(MSG_SPHERE_COLOUR));
+    EXPECT_FALSE(comes.Received(MSG_SPHERE_COLOUR, kQuietMs));
 }
 
 TEST_F(Loopback, ReportsConnectionsAndTheirTwoEnds)

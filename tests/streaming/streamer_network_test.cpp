@@ -9,7 +9,6 @@
 
 #include <BitStream.h>
 
-#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -153,9 +152,8 @@ TEST_F(StreamerNetwork, ANewOccupantOfALeftSlotStartsFromNothing)
     EXPECT_EQ(atAlice[0], StreamOut(oldKey));
 
     // Dave joins over the same connection, in the same slot.
-    std::string name = "Dave";
-    ASSERT_TRUE(world.Pool().Create(slot, name.data(), "u1", "u2"));
-    bob = world.Pool().Get(slot);
+    bob = world.CreatePlayer(slot, "Dave");
+    ASSERT_NE(bob, nullptr);
     EXPECT_NE(bob->GetKey(), oldKey);
     EXPECT_FALSE(world.Streamer().IsPlayerStreamed(bob, alice));
     EXPECT_FALSE(world.Streamer().IsPlayerStreamed(alice, bob));

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "support/player_world.h"
@@ -69,9 +68,8 @@ TEST_F(StreamerPlayers, LeavingPlayerLeavesNothingForTheNextOccupant)
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0], (Wire{MSG_PLAYER_STREAM_OUT, U32(bobKey)}));
 
-    std::string name = "Dave";
-    ASSERT_TRUE(world.Pool().Create(bobId, name.data(), "u1", "u2"));
-    CPlayer* d = world.Pool().Get(bobId);
+    CPlayer* d = world.CreatePlayer(bobId, "Dave");
+    ASSERT_NE(d, nullptr);
     EXPECT_FALSE(streamer.IsPlayerStreamed(d, a));
     EXPECT_FALSE(streamer.IsPlayerStreamed(a, d));
     EXPECT_EQ(Observers(a), std::vector<uint8_t>{});

@@ -8,6 +8,7 @@
 #include <RakPeerInterface.h>
 
 #include "network/message_handlers.h"
+#include "support/join_request.h"
 
 JoiningWorld::JoiningWorld()
 {
@@ -115,12 +116,4 @@ std::string JoiningWorld::Logged(const std::function<void()>& actions)
     return output.Log();
 }
 
-MsgJoinRequest JoiningWorld::Request(const char* name)
-{
-    return MsgJoinRequest{.m_Name = name,
-                          .m_Password = "",
-                          .m_bHasUniqueId1 = true,
-                          .m_UniqueId1 = "uid-1",
-                          .m_bHasUniqueId2 = true,
-                          .m_UniqueId2 = "uid-2"};
-}
+MsgJoinRequest JoiningWorld::Request(const char* name) { return JoinRequest(name); }

@@ -8,6 +8,7 @@
 
 #include <BitStream.h>
 
+#include "core/client_state.h"
 #include "core/globals.h"
 #include "shared/msg_value.h"
 #include "shared/send_record.h"
@@ -48,9 +49,18 @@ CPlayer* CPlayerWorld::Join(testclient::CTestClient& client, const char* name)
     uint32_t index = m_loopback.Connect(client);
     if (index == kNoPlayerIndex)
         return nullptr;
+    return CreatePlayer(index, name, "unique-1", "unique-2");
+}
+
+CPlayer* CPlayerWorld::CreatePlayer(uint32_t index, const char* name, const char* uniqueId1,
+                                    const char* uniqueId2)
+{
     std::string buffer = name;
-    if (!Pool().Create(index, buffer.data(), "unique-1", "unique-2"))
+    m_pServer->SetClientState(index, CLIENT_STATE_JOINED);
+    if (!Pool().Create(index, buffer.data(), uniqueId1, uniqueId2)) {
+        m_pServer->ForgetConnection(index);
         return nullptr;
+    }
     return Pool().Get(index);
 }
 

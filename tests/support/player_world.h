@@ -37,6 +37,11 @@ public:
     // Connects the client and creates its player in the client's connection
     // slot; null when the connection or the creation fails.
     CPlayer* Join(testclient::CTestClient& client, const char* name);
+    // Creates the player in a connected slot as the join handler does: the
+    // connection joined first, so he receives what goes to all from his
+    // join sequence on; a failed creation leaves the slot without state.
+    CPlayer* CreatePlayer(uint32_t index, const char* name, const char* uniqueId1 = "u1",
+                          const char* uniqueId2 = "u2");
 
 private:
     CLoopbackServer m_loopback;

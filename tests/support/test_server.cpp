@@ -50,6 +50,13 @@ uint32_t CLoopbackServer::Connect(testclient::CTestClient& client, const char* p
     return kNoPlayerIndex;
 }
 
+uint32_t CLoopbackServer::ConnectJoined(testclient::CTestClient& client)
+{
+    uint32_t index = Connect(client);
+    m_pNet->SetJoined(index, true);
+    return index;
+}
+
 bool CServerProcess::Start(const std::vector<std::string>& args, const std::string& config)
 {
     if (!config.empty())

@@ -28,6 +28,9 @@ public:
     // connection index the server gave it once the server has taken the
     // connection in, or kNoPlayerIndex when the connection failed.
     uint32_t Connect(testclient::CTestClient& client, const char* password = "");
+    // Connects as Connect does and marks the connection joined, as the core
+    // does once it accepts the join, so it receives what goes to all.
+    uint32_t ConnectJoined(testclient::CTestClient& client);
     // The server's connection index of a connected client.
     uint32_t IndexOf(const testclient::CTestClient& client);
 

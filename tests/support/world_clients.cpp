@@ -21,6 +21,7 @@ WorldClients::WorldClients(int count) : m_loopback(static_cast<uint32_t>(count) 
         m_bReady = index != kNoPlayerIndex;
         m_players.push_back(PlayerWorlds{index, 0, 0});
         m_live.push_back(true);
+        m_loopback.Net().SetJoined(index, true);
     }
     g_pNetworkManager = &m_loopback.Net();
     s_pCurrent = this;
@@ -61,6 +62,12 @@ uint32_t WorldClients::Source(PlayerWorlds* out)
             out[count++] = s_pCurrent->m_players[i];
     }
     return count;
+}
+
+void WorldClients::SetLive(int i, bool live)
+{
+    m_live[i] = live;
+    m_loopback.Net().SetJoined(Id(i), live);
 }
 
 std::string WorldClients::Next(int i, int32_t messageId, int timeoutMs)

@@ -1,6 +1,7 @@
 // Clients over loopback that the world tables see as live players, as the
-// player pool will report them: client i is the player whose id is its
-// connection index, in world 0 unless the test moves him. While it lives it
+// player pool will report them, and that joined as far as the network
+// manager knows: client i is the player whose id is its connection index,
+// in world 0 unless the test moves him. While it lives it
 // is the live-player source and g_pNetworkManager. It empties the world
 // tables quietly (no message, no pool-change event) when it starts and
 // ends, so each test begins with empty tables.
@@ -32,8 +33,9 @@ public:
     uint32_t Id(int i) const { return m_players[i].m_nPlayerId; }
     // The worlds the tables see for client i; the test may change them.
     PlayerWorlds& Worlds(int i) { return m_players[i]; }
-    // Takes client i out of the live players (he stays connected).
-    void SetLive(int i, bool live) { m_live[i] = live; }
+    // Takes client i out of the live players and the joined connections
+    // (he stays connected).
+    void SetLive(int i, bool live);
 
     // The next message with the identifier of client i, identifier included,
     // as hex; empty after the timeout.

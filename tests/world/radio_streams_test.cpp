@@ -108,8 +108,8 @@ TEST_F(RadioStreams, IdsOutsideElevenToThirtyAreIgnored)
     EXPECT_TRUE(plugin.PoolChanges().empty());
 }
 
-// A joining player gets the stations that exist, ids ascending, those with
-// an empty text among them.
+// A joining player, whom the changes sent to all did not reach, gets the
+// stations that exist, ids ascending, those with an empty text among them.
 TEST_F(RadioStreams, AJoiningPlayerGetsEveryStation)
 {
     clients.SetLive(0, false);
@@ -122,8 +122,7 @@ TEST_F(RadioStreams, AJoiningPlayerGetsEveryStation)
     EXPECT_EQ(fn.RemoveRadioStream(16), 1u);
     for (int i = 0; i < 4; ++i)
         ASSERT_FALSE(clients.Next(1, MSG_RADIO_STREAM).empty());
-    for (int i = 0; i < 4; ++i)
-        ASSERT_FALSE(clients.Next(0, MSG_RADIO_STREAM).empty());
+    EXPECT_TRUE(clients.Silent(0, MSG_RADIO_STREAM)) << "what goes to all skips him";
 
     List().SendAllTo(clients.Id(0));
     EXPECT_EQ(clients.Next(0, MSG_RADIO_STREAM), "e1" "0e" "01" "78" "01" "61" "80");

@@ -94,9 +94,9 @@ TEST_F(ScreenElements, ElementsAreShownOnlyWhenAsked)
     EXPECT_TRUE(NothingMore(0, 0));
 }
 
-// What goes to all players reaches only the live ones: a connection that
-// has not joined, or whose player has left, gets no element.
-TEST_F(ScreenElements, ToAllMeansToEveryLivePlayer)
+// What goes to all players reaches only the joined ones: a connection that
+// has not joined, or has left, gets no element.
+TEST_F(ScreenElements, ToAllMeansToEveryJoinedPlayer)
 {
     ASSERT_EQ(CreateImage(), 0);
     ASSERT_EQ(CreateText(), 0);

@@ -24,9 +24,9 @@ protected:
     {
         g_WeaponData.clear();
         ASSERT_TRUE(m_loopback.Started());
-        m_nFirst = m_loopback.Connect(m_first);
+        m_nFirst = m_loopback.ConnectJoined(m_first);
         ASSERT_NE(m_nFirst, kNoPlayerIndex);
-        ASSERT_NE(m_loopback.Connect(m_second), kNoPlayerIndex);
+        ASSERT_NE(m_loopback.ConnectJoined(m_second), kNoPlayerIndex);
         g_pNetworkManager = &m_loopback.Net();
     }
     void TearDown() override
