@@ -223,7 +223,7 @@ TEST_F(ProgramTraffic, LosesNothingToRandomBytesUnderEveryIdentifier)
     }
 
     CTestClient last;
-    ASSERT_TRUE(Join(last, "Last"));
+    ASSERT_TRUE(Join(last, "Last")) << m_server.Process().Output();
     EXPECT_TRUE(Answers(last));
     ExpectCleanStop();
 }
