@@ -68,6 +68,17 @@ bool IsAnswered(uint8_t opcode, int32_t length)
     }
 }
 
+// Whether the datagram is a request to answer. The tag of one that begins
+// with "OSTL" becomes "OL04" whatever its opcode.
+bool TakeRequest(uint8_t* data, int32_t length)
+{
+    if (!data || length < static_cast<int32_t>(kQueryHeaderSize) ||
+        memcmp(data, kRequestTag, kTagSize) != 0)
+        return false;
+    memcpy(data, kReplyTag, kTagSize);
+    return IsAnswered(data[kOpcodeOffset], length);
+}
+
 void SendReply(RakNet::RakNetSocket2* socket, uint32_t address, uint16_t port,
                const uint8_t* reply, uint32_t length)
 {
@@ -119,11 +130,7 @@ void CServerQuery::Publish(const QuerySnapshot& snapshot)
 int32_t CServerQuery::Answer(RakNet::RakNetSocket2* socket, uint32_t address, uint16_t port,
                              uint8_t* data, int32_t length)
 {
-    if (!data || length < static_cast<int32_t>(kQueryHeaderSize) ||
-        memcmp(data, kRequestTag, kTagSize) != 0)
-        return 0;
-    memcpy(data, kReplyTag, kTagSize);
-    if (!IsAnswered(data[kOpcodeOffset], length))
+    if (!TakeRequest(data, length))
         return 0;
     // A refused query is swallowed all the same: RakNet has no use for it.
     if (!m_budget.Admit(address, platform::GetTickMs()))
@@ -134,6 +141,14 @@ int32_t CServerQuery::Answer(RakNet::RakNetSocket2* socket, uint32_t address, ui
         SendReply(socket, address, port, reply, replyLength);
     m_budget.Charge(address, replyLength);
     return 1;
+}
+
+uint32_t CServerQuery::BuildReplyTo(uint8_t* data, int32_t length, const uint8_t** reply)
+{
+    uint32_t replyLength = 0;
+    if (TakeRequest(data, length))
+        *reply = BuildReply(data, &replyLength);
+    return replyLength;
 }
 
 const uint8_t* CServerQuery::BuildReply(uint8_t* request, uint32_t* replyLength)

@@ -85,6 +85,10 @@ public:
     // "OSTL" is overwritten with "OL04", answered or not.
     int32_t Answer(RakNet::RakNetSocket2* socket, uint32_t address, uint16_t port, uint8_t* data,
                    int32_t length);
+    // The reply Answer would send, built without a socket or a budget: its
+    // length, 0 for a datagram that gets none, and in *reply where it lies
+    // until the next call. The tag is overwritten as by Answer.
+    uint32_t BuildReplyTo(uint8_t* data, int32_t length, const uint8_t** reply);
 
 private:
     // The reply to a request whose opcode is answered, in its buffer.
