@@ -6,9 +6,11 @@
 #include <sstream>
 #include <unistd.h>
 
-TempDir::TempDir()
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& base)
 {
-    std::string templ = (std::filesystem::temp_directory_path() / "sandreth-XXXXXX").string();
+    std::string templ = (std::filesystem::path(base) / "sandreth-XXXXXX").string();
     char* made = mkdtemp(templ.data());
     m_path = made ? made : "";
 }

@@ -6,6 +6,8 @@
 class TempDir {
 public:
     TempDir();
+    // Inside base rather than the system's temporary folder.
+    explicit TempDir(const std::string& base);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
