@@ -1,9 +1,12 @@
 // The server program under traffic that RakNet has to reassemble or throw
-// away: messages too large for one datagram, and random bytes under every
-// identifier from many short connections. In the sanitizer build the server
-// runs with leak detection on, so memory that the receive path loses, or
-// undefined behaviour on it, fails the test when the server stops; the
-// release build checks that it survives and stops cleanly.
+// away: messages too large for one datagram, random bytes under every
+// identifier from many short connections, and hand-made datagrams whose
+// fragments lie about the message they belong to. In the sanitizer build the
+// server runs with leak detection on, so memory that the receive path loses,
+// or undefined behaviour on it, fails the test when the server stops; the
+// release build checks that it survives and stops cleanly. In both the
+// server's memory is bounded, so one that believes a peer's claims dies at
+// once instead of taking the machine's memory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include <BitStream.h>
 #include <MessageIdentifiers.h>
 #include <RakNetStatistics.h>
 #include <RakPeerInterface.h>
@@ -24,6 +28,7 @@
 #include "shared/message_ids.h"
 #include "shared/msg_client_texts.h"
 #include "shared/msg_join_request.h"
+#include "shared/send_record.h"
 #include "support/test_plugins.h"
 #include "support/test_server.h"
 #include "testclient/test_client.h"
@@ -41,17 +46,35 @@ constexpr int kCloseWaitMs = 2000;
 // The sanitizer's leak check runs at exit and takes its time.
 constexpr int kExitWaitMs = 60000;
 constexpr uint32_t kMaxRandomPayload = 2000;
+// The most memory the server may take; it needs a small part of it.
+constexpr size_t kServerMemoryLimitMb = 1024;
 
-// The server binary with leak detection on and the reports plugin, which
-// logs the length of every client report; players join it, and it must
-// stop on SIGINT with exit code 0 and no sanitizer report in its output.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The server binary with leak detection on, its memory bounded, and the
+// reports plugin, which logs the length of every client report; players
+// join it, and it must stop on SIGINT with exit code 0 and no sanitizer
+// report in its output.
 class ProgramTraffic : public ::testing::Test {
 protected:
     void SetUp() override
     {
         const char* options = std::getenv("ASAN_OPTIONS");
         m_server.Process().SetEnvironment(
-            {"ASAN_OPTIONS=" + std::string(options ? options : "") + ":detect_leaks=1"});
+            {"ASAN_OPTIONS=" + std::string(options ? options : "") +
+             ":detect_leaks=1:hard_rss_limit_mb=" + std::to_string(kServerMemoryLimitMb)});
+        if (!kSanitized)
+            m_server.Process().SetAddressSpaceLimit(kServerMemoryLimitMb << 20);
         InstallTestPlugin(m_server.Dir(), "reports");
         ASSERT_TRUE(m_server.Start({}, "plugins reports\n")) << m_server.Process().Output();
     }
@@ -89,6 +112,56 @@ protected:
 
     CServerProcess m_server;
 };
+
+// A report of length bytes as a client sends it: identifier and record.
+std::vector<uint8_t> ReportMessage(uint32_t length)
+{
+    MsgClientReport report;
+    report.m_nLength = length;
+    report.m_pText = std::make_unique<char[]>(length + 1);
+    std::fill_n(report.m_pText.get(), length, 'r');
+    RakNet::BitStream stream;
+    BuildRecordMessage(&stream, MSG_CLIENT_REPORT, report);
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+
+// One fragment of a split message, with whatever the sender claims about
+// the message: its split id, its number of fragments, this one's place.
+struct SplitFragment {
+    uint16_t id;
+    uint32_t count;
+    uint32_t index;
+    std::vector<uint8_t> bytes;
+};
+
+// A datagram of RakNet's reliability layer carrying the fragment, laid out
+// as RakNet writes it. The fragment goes unreliable, so no message number
+// has to fit the connection's, and datagram number 0 is taken in as a late
+// one on any connection.
+std::vector<uint8_t> FragmentDatagram(const SplitFragment& fragment)
+{
+    RakNet::BitStream stream;
+    // Header: valid; not an acknowledgement, not a NAK, not a packet pair,
+    // not continuous, no need of B and AS.
+    stream.Write(true);
+    for (int flag = 0; flag < 5; ++flag)
+        stream.Write(false);
+    stream.AlignWriteToByteBoundary();
+    stream.Write(RakNet::uint24_t(0));
+    // The message: reliability in 3 bits, the split flag, the length in bits,
+    // the split fields, the bytes.
+    const unsigned char reliability = UNRELIABLE;
+    stream.WriteBits(&reliability, 3, true);
+    stream.Write(true);
+    stream.AlignWriteToByteBoundary();
+    const uint16_t bits = static_cast<uint16_t>(fragment.bytes.size() * 8);
+    stream.WriteAlignedVar16(reinterpret_cast<const char*>(&bits));
+    stream.WriteAlignedVar32(reinterpret_cast<const char*>(&fragment.count));
+    stream.WriteAlignedVar16(reinterpret_cast<const char*>(&fragment.id));
+    stream.WriteAlignedVar32(reinterpret_cast<const char*>(&fragment.index));
+    stream.WriteAlignedBytes(fragment.bytes.data(), static_cast<unsigned>(fragment.bytes.size()));
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
 
 // Messages of the client that the server's RakNet has not acknowledged yet;
 // 0 once the connection is gone.
@@ -178,11 +251,7 @@ TEST_F(ProgramTraffic, TakesInMessagesSplitAcrossDatagrams)
 {
     CTestClient alice;
     ASSERT_TRUE(Join(alice, "Alice"));
-    MsgClientReport report;
-    report.m_nLength = MsgClientReport::kMaxLength;
-    report.m_pText = std::make_unique<char[]>(report.m_nLength + 1);
-    std::fill_n(report.m_pText.get(), report.m_nLength, 'r');
-    alice.SendRecord(MSG_CLIENT_REPORT, report);
+    alice.SendBytes(ReportMessage(MsgClientReport::kMaxLength));
     EXPECT_TRUE(Answers(alice));
 
     std::vector<uint8_t> chat(2000, 'c');
@@ -225,6 +294,66 @@ TEST_F(ProgramTraffic, LosesNothingToRandomBytesUnderEveryIdentifier)
     CTestClient last;
     ASSERT_TRUE(Join(last, "Last")) << m_server.Process().Output();
     EXPECT_TRUE(Answers(last));
+    ExpectCleanStop();
+}
+
+// Fragments that claim more fragments than the message they join has, and
+// so a place past its end, are thrown away: one just past the end and one
+// far beyond it. The message's own two fragments still make it whole, and
+// the server goes on.
+TEST_F(ProgramTraffic, DropsFragmentsThatDoNotFitTheirMessage)
+{
+    CTestClient alice;
+    ASSERT_TRUE(Join(alice, "Alice"));
+    const std::vector<uint8_t> report = ReportMessage(40);
+    const auto half = report.begin() + report.size() / 2;
+    const std::vector<uint8_t> junk(16, 0xEE);
+    ASSERT_TRUE(alice.SendDatagrams({FragmentDatagram({7, 2, 0, {report.begin(), half}}),
+                                     FragmentDatagram({7, 3, 2, junk}),
+                                     FragmentDatagram({7, 0x7FFFFFFF, 0x7FFFFFFE, junk}),
+                                     FragmentDatagram({7, 2, 1, {half, report.end()}})}));
+    EXPECT_TRUE(
+        m_server.Process().WaitForOutput("reports: player 0 sent 40 bytes\n", kDeliveryWaitMs));
+    EXPECT_TRUE(Answers(alice));
+
+    CTestClient bob;
+    EXPECT_TRUE(Join(bob, "Bob"));
+    ExpectCleanStop();
+}
+
+// A joined player claims a message of 2^32 - 1 fragments, then under 32768
+// more split ids one of 4096 fragments each (2 MiB even at the smallest
+// MTU, a size a peer may send), one datagram a claim. The server keeps room
+// for few of them, so its memory stays put; the next player's large report
+// still arrives whole.
+TEST_F(ProgramTraffic, KeepsNoRoomForFragmentsOnlyClaimed)
+{
+    constexpr uint32_t kClaimedFragments = 4096;
+    constexpr uint32_t kClaims = 32768;
+    constexpr long kMostGrowthKb = 64 * 1024;
+    CTestClient mallory;
+    ASSERT_TRUE(Join(mallory, "Mallory"));
+    const long before = m_server.Process().ResidentKb();
+    ASSERT_GT(before, 0);
+
+    std::vector<std::vector<uint8_t>> datagrams{FragmentDatagram({0, 0xFFFFFFFF, 0, {1}})};
+    for (uint32_t id = 1; id <= kClaims; ++id)
+        datagrams.push_back(
+            FragmentDatagram({static_cast<uint16_t>(id), kClaimedFragments, 0, {1}}));
+    ASSERT_TRUE(mallory.SendDatagrams(datagrams));
+    EXPECT_TRUE(Answers(mallory));
+    const long after = m_server.Process().ResidentKb();
+    EXPECT_LT(after - before, kMostGrowthKb)
+        << "resident memory went from " << before << " kB to " << after << " kB";
+
+    CTestClient bob;
+    const bool joined = Join(bob, "Bob");
+    EXPECT_TRUE(joined);
+    if (joined) {
+        bob.SendBytes(ReportMessage(MsgClientReport::kMaxLength));
+        EXPECT_TRUE(m_server.Process().WaitForOutput("reports: player 1 sent 15000 bytes\n",
+                                                     kDeliveryWaitMs));
+    }
     ExpectCleanStop();
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,18 +20,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using testclient::CQueryClient;
 using testclient::QueryRequest;
-
-// Resident memory of a process in kB, from /proc; -1 when unknown.
-long ResidentKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
 
 // Sends count queries of the three kinds from one address, a few at a
 // time, and returns how many replies came back: past its burst the address
@@ -88,7 +75,6 @@ TEST(ServerQueryProcess, FloodLeavesMemoryFlatAndClientsConnect)
 {
     CServerProcess server;
     ASSERT_TRUE(server.Start()) << server.Process().Output();
-    const pid_t pid = server.Process().Pid();
     CQueryClient query(server.Port());
 
     // Let the receive-buffer pool and the first connection reach their
@@ -98,7 +84,7 @@ TEST(ServerQueryProcess, FloodLeavesMemoryFlatAndClientsConnect)
         testclient::CTestClient warmUp;
         ASSERT_EQ(warmUp.Connect(server.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
     }
-    const long before = ResidentKb(pid);
+    const long before = server.Process().ResidentKb();
     ASSERT_GT(before, 0);
 
     std::atomic<int> replies{0};
@@ -112,7 +98,7 @@ TEST(ServerQueryProcess, FloodLeavesMemoryFlatAndClientsConnect)
     EXPECT_EQ(connected, 5);
     EXPECT_LT(replies.load(), 10000);
 
-    const long after = ResidentKb(pid);
+    const long after = server.Process().ResidentKb();
     EXPECT_LT(after - before, 512) << "resident memory went from " << before << " kB to "
                                    << after << " kB";
 }

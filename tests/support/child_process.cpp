@@ -4,7 +4,9 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +65,11 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
         close(fds[1]);
         if (chdir(cwd.c_str()) != 0)
             _exit(126);
+        if (m_nAddressSpaceLimit > 0) {
+            rlimit limit{m_nAddressSpaceLimit, m_nAddressSpaceLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(126);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args)
@@ -120,6 +127,17 @@ int ChildProcess::WaitForExit(int timeoutMs)
             m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             return m_exitCode;
         }
+    }
+    return -1;
+}
+
+long ChildProcess::ResidentKb() const
+{
+    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
     }
     return -1;
 }

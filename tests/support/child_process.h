@@ -2,6 +2,7 @@
 // output captured, for tests of the program as a whole.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -16,6 +17,11 @@ public:
     // Settings ("NAME=value") the next Start adds to, or changes in, the
     // environment the program inherits.
     void SetEnvironment(std::vector<std::string> settings) { m_environment = std::move(settings); }
+    // Bounds the address space of the program the next Start runs, so one
+    // that tries to take far more memory fails at once instead of taking it
+    // from the machine. Not for sanitizer builds, whose reserved shadow
+    // memory alone exceeds any such bound.
+    void SetAddressSpaceLimit(size_t bytes) { m_nAddressSpaceLimit = bytes; }
     // Starts program with args in folder cwd; stdout and stderr both go to
     // the captured output.
     bool Start(const std::string& program, const std::vector<std::string>& args,
@@ -28,11 +34,15 @@ public:
     int WaitForExit(int timeoutMs);
     const std::string& Output() const { return m_output; }
     pid_t Pid() const { return m_pid; }
+    // Resident memory of the running program in kB, from /proc; -1 when
+    // unknown.
+    long ResidentKb() const;
 
 private:
     void Drain(int timeoutMs);
 
     std::vector<std::string> m_environment;
+    size_t m_nAddressSpaceLimit = 0;
     pid_t m_pid = -1;
     int m_fd = -1;
     std::string m_output;

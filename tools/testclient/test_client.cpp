@@ -14,6 +14,7 @@
 #include <FileListTransfer.h>
 #include <FileListTransferCBInterface.h>
 #include <MessageIdentifiers.h>
+#include <RakNetSocket2.h>
 #include <RakPeerInterface.h>
 
 #include "shared/network_manager.h"
@@ -31,6 +32,9 @@ constexpr std::initializer_list<int32_t> kConnectResults = {
     ID_INCOMPATIBLE_PROTOCOL_VERSION, ID_IP_RECENTLY_CONNECTED};
 
 constexpr int kDisconnectWaitMs = 2000;
+// Raw datagrams go in bursts that a server's socket buffer holds.
+constexpr size_t kDatagramBurst = 64;
+constexpr int kDatagramPauseMs = 1;
 constexpr unsigned kShutdownBlockMs = 100;
 
 }  // namespace
@@ -191,6 +195,25 @@ void CTestClient::SendBytes(const std::vector<uint8_t>& bytes, PacketReliability
 {
     m_pPeer->Send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
                   HIGH_PRIORITY, reliability, 0, m_pPeer->GetSystemAddressFromIndex(0), false);
+}
+
+bool CTestClient::SendDatagrams(const std::vector<std::vector<uint8_t>>& datagrams)
+{
+    RakNet::SystemAddress server = m_pPeer->GetSystemAddressFromIndex(0);
+    RakNet::RakNetSocket2* socket =
+        server == RakNet::UNASSIGNED_SYSTEM_ADDRESS ? nullptr : m_pPeer->GetSocket(server);
+    if (!socket)
+        return false;
+    for (size_t i = 0; i < datagrams.size(); ++i) {
+        if (i > 0 && i % kDatagramBurst == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kDatagramPauseMs));
+        RakNet::RNS2_SendParameters send;
+        send.data = const_cast<char*>(reinterpret_cast<const char*>(datagrams[i].data()));
+        send.length = static_cast<int>(datagrams[i].size());
+        send.systemAddress = server;
+        socket->Send(&send, _FILE_AND_LINE_);
+    }
+    return true;
 }
 
 void CTestClient::Poll()

@@ -111,6 +111,11 @@ public:
     // Sends exactly these bytes.
     void SendBytes(const std::vector<uint8_t>& bytes,
                    PacketReliability reliability = RELIABLE_ORDERED);
+    // Sends each byte string as one UDP datagram from the client's own
+    // socket to the server, past RakNet's reliability layer, so tests can
+    // craft datagrams that RakNet itself never sends. They go a few at a
+    // time, so the server's socket keeps up. False when not connected.
+    bool SendDatagrams(const std::vector<std::vector<uint8_t>>& datagrams);
 
     // Moves every message RakNet has delivered into the queue.
     void Poll();
