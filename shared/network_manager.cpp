@@ -115,6 +115,7 @@ bool CNetworkManager::StartServer(uint32_t slots, uint32_t maxPlayers, uint16_t 
     if (m_pPeer->Startup(slots, &socket, 1) != RakNet::RAKNET_STARTED)
         return false;
     LinkSocketsToPeer();
+    m_Connections.assign(slots, Connection{});
 
     SetMaxConnections(static_cast<uint16_t>(maxPlayers > 0xFFFF ? 0xFFFF : maxPlayers));
     m_pPeer->SetOccasionalPing(true);
@@ -152,16 +153,58 @@ void CNetworkManager::ProcessPackets()
     if (!m_pPeer)
         return;
     while (RakNet::Packet* packet = m_pPeer->Receive()) {
-        int32_t id = 0;
-        const uint8_t* payload = nullptr;
-        uint32_t length = 0;
-        if (DecodePacket(*packet, &id, &payload, &length)) {
-            int index = m_pPeer->GetIndexFromSystemAddress(packet->systemAddress);
-            RouteMessage(index < 0 ? kNoPlayerIndex : static_cast<uint32_t>(index), id, payload,
-                         length);
-        }
+        HandlePacket(*packet);
         m_pPeer->DeallocatePacket(packet);
     }
+}
+
+void CNetworkManager::HandlePacket(const RakNet::Packet& packet)
+{
+    int32_t id = 0;
+    const uint8_t* payload = nullptr;
+    uint32_t length = 0;
+    uint32_t index = kNoPlayerIndex;
+    if (!DecodePacket(packet, &id, &payload, &length) || !TakeSender(packet, id, &index))
+        return;
+    RouteMessage(index, id, payload, length);
+    // Only once its end has been dispatched: plugins still find the
+    // leaving player's address.
+    if ((id == ID_DISCONNECTION_NOTIFICATION || id == ID_CONNECTION_LOST) &&
+        index < m_Connections.size())
+        m_Connections[index].open = false;
+}
+
+// The index of the connection the packet belongs to, as RakNet stamps it on
+// every packet it delivers, its own notices of a connection's end included.
+// The sender's address is no guide: by the time the packet is taken RakNet
+// may have given its index to a new connection, and an address answers with
+// any index it once held. RakNet queues a connection's end before it frees
+// the index for the next, so at each index the queue holds one
+// connection's announcement, its messages and its end, then the next's.
+// Packets from no connection go to kNoPlayerIndex.
+bool CNetworkManager::TakeSender(const RakNet::Packet& packet, int32_t id, uint32_t* index)
+{
+    uint32_t stamped = packet.systemAddress.systemIndex;
+    if (stamped >= m_Connections.size()) {
+        *index = kNoPlayerIndex;
+        return true;
+    }
+    *index = stamped;
+    Connection& known = m_Connections[stamped];
+    if (id != ID_NEW_INCOMING_CONNECTION && known.Is(packet.systemAddress, packet.guid))
+        return true;
+    // A client whose handshake ends out of order (its own connection notice
+    // lost, a forged acceptance taken instead) is let in without an
+    // announcement; it is the connection RakNet holds at the index, and the
+    // server takes it in as known, without state, so its messages meet the
+    // guards. Anything else is what a connection sent before its
+    // announcement or a report of one already gone: it goes nowhere.
+    bool held = m_pPeer->GetSystemAddressFromIndex(stamped) == packet.systemAddress &&
+                m_pPeer->GetGUIDFromIndex(stamped) == packet.guid;
+    if (id != ID_NEW_INCOMING_CONNECTION && !held)
+        return false;
+    known = Connection{packet.systemAddress, packet.guid, true};
+    return true;
 }
 
 bool CNetworkManager::DecodePacket(const RakNet::Packet& packet, int32_t* id,
@@ -253,11 +296,12 @@ void CNetworkManager::SendBytes(const char* data, uint32_t byteCount, PacketPrio
         SendBytesToJoined(data, byteCount, priority, reliability, channel, kNoPlayerIndex);
         return;
     }
-    RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(target);
-    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+    // What is meant for one connection never reaches the next at its index.
+    const Connection* connection = HeldConnection(target);
+    if (!connection)
         return;
     m_pPeer->Send(data, static_cast<int>(byteCount), priority, reliability,
-                  static_cast<char>(channel), address, false);
+                  static_cast<char>(channel), connection->address, false);
 }
 
 void CNetworkManager::SendBytesToJoined(const char* data, uint32_t byteCount,
@@ -331,20 +375,28 @@ void CNetworkManager::SetJoined(uint32_t playerIndex, bool joined)
 {
     if (playerIndex >= kMaxConnectionSlots)
         return;
-    RakNet::SystemAddress address = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
-    if (joined && m_pPeer)
-        address = m_pPeer->GetSystemAddressFromIndex(playerIndex);
-    m_aJoined[playerIndex] = address;
+    const Connection* connection = joined ? HeldConnection(playerIndex) : nullptr;
+    m_aJoined[playerIndex] = connection ? connection->address : RakNet::UNASSIGNED_SYSTEM_ADDRESS;
 }
 
 void CNetworkManager::CloseConnection(uint32_t playerIndex, bool silent)
 {
-    if (!m_pPeer)
-        return;
-    RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(playerIndex);
-    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
-        return;
-    m_pPeer->CloseConnection(address, !silent, 0, LOW_PRIORITY);
+    if (const Connection* connection = HeldConnection(playerIndex))
+        m_pPeer->CloseConnection(connection->address, !silent, 0, LOW_PRIORITY);
+}
+
+// The connection announced at the index while RakNet still holds it there
+// and it is open, else null. RakNet lets a connection go on its own thread
+// and may give the index to the next before the server has taken in the
+// end of the first: that one must not be closed or asked about in its place.
+const CNetworkManager::Connection* CNetworkManager::HeldConnection(uint32_t index) const
+{
+    if (!m_pPeer || index >= m_Connections.size())
+        return nullptr;
+    const Connection& known = m_Connections[index];
+    if (!known.Is(m_pPeer->GetSystemAddressFromIndex(index), m_pPeer->GetGUIDFromIndex(index)))
+        return nullptr;
+    return &known;
 }
 
 void CNetworkManager::AddToBanList(const char* address)
@@ -364,22 +416,22 @@ bool CNetworkManager::IsBanned(const char* address)
     return m_pPeer && address && m_pPeer->IsBanned(address);
 }
 
+// Also once RakNet has let the connection go, as long as the server has not
+// taken in its end: a ban of a player whose connection was just lost bans
+// his address, not that of a newer connection at the index.
 uint32_t CNetworkManager::GetPlayerIP(uint32_t playerIndex)
 {
-    RakNet::SystemAddress address = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
-    if (m_pPeer)
-        address = m_pPeer->GetSystemAddressFromIndex(playerIndex);
-    return address.address.addr4.sin_addr.s_addr;
+    if (playerIndex >= m_Connections.size() || !m_Connections[playerIndex].open)
+        return 0;
+    return m_Connections[playerIndex].address.address.addr4.sin_addr.s_addr;
 }
 
 int32_t CNetworkManager::GetPlayerPing(uint32_t playerIndex)
 {
-    if (!m_pPeer)
+    const Connection* connection = HeldConnection(playerIndex);
+    if (!connection)
         return -1;
-    RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(playerIndex);
-    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
-        return -1;
-    int ping = m_pPeer->GetLastPing(address);
+    int ping = m_pPeer->GetLastPing(connection->address);
     return ping == kUnmeasuredPing ? -1 : ping;
 }
 
@@ -413,13 +465,11 @@ void CNetworkManager::AddFileListProgress(RakNet::FileListProgress* listener)
 
 void CNetworkManager::SendFileList(uint16_t setId, uint32_t playerIndex, RakNet::FileList* list)
 {
-    if (!m_pPeer || !m_pFileTransfer || !list)
+    const Connection* connection = HeldConnection(playerIndex);
+    if (!connection || !m_pFileTransfer || !list)
         return;
-    RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(playerIndex);
-    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
-        return;
-    m_pFileTransfer->Send(list, m_pPeer, address, setId, HIGH_PRIORITY, kContentChannel,
-                          &m_IncrementalReader, kContentPartSize);
+    m_pFileTransfer->Send(list, m_pPeer, connection->address, setId, HIGH_PRIORITY,
+                          kContentChannel, &m_IncrementalReader, kContentPartSize);
 }
 
 void CNetworkManager::DispatchFinishedDownloads()
@@ -436,14 +486,13 @@ void CNetworkManager::DispatchFinishedDownloads()
     }
 }
 
-// RakNet also answers with the index a closed connection had; only a live
-// connection counts here.
-uint32_t CNetworkManager::GetConnectedIndex(const RakNet::SystemAddress& address)
+uint32_t CNetworkManager::GetConnectedIndex(const RakNet::SystemAddress& address) const
 {
-    int index = m_pPeer->GetIndexFromSystemAddress(address);
-    if (index < 0 || m_pPeer->GetSystemAddressFromIndex(static_cast<unsigned>(index)) != address)
-        return kNoPlayerIndex;
-    return static_cast<uint32_t>(index);
+    for (uint32_t index = 0; index < m_Connections.size(); ++index) {
+        if (m_Connections[index].open && m_Connections[index].address == address)
+            return index;
+    }
+    return kNoPlayerIndex;
 }
 
 void CNetworkManager::SetDatagramResponder(DatagramResponder responder)

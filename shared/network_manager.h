@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <PacketPriority.h>
 #include <RakNetTypes.h>
@@ -59,7 +60,8 @@ public:
     bool RegisterHandler(int32_t id, MessageHandler handler);
     // Whether a handler is stored for the identifier.
     bool HasHandler(int32_t id) const;
-    // Receives and dispatches every queued message (once per frame).
+    // Receives and dispatches every queued message (once per frame), each
+    // under the index of the connection it belongs to.
     void ProcessPackets();
     // Splits a received message into identifier and payload; false for an
     // empty message, a time-stamped one shorter than 10 bytes or carrying
@@ -107,9 +109,11 @@ public:
     // index without a connection stays not joined.
     void SetJoined(uint32_t playerIndex, bool joined);
 
-    // Closes a connection: with silent false RakNet first sends its
-    // disconnection notice (LOW_PRIORITY, channel 0); silent drops it without
-    // notice, and RakNet reports a lost connection (145, raw 22) afterwards.
+    // Closes the connection announced at the index: with silent false RakNet
+    // first sends its disconnection notice (LOW_PRIORITY, channel 0); silent
+    // drops it without notice, and RakNet reports a lost connection (145,
+    // raw 22) afterwards. Nothing when RakNet has let that connection go,
+    // also when a newer one, not yet announced, holds the index.
     void CloseConnection(uint32_t playerIndex, bool silent);
 
     // RakNet's ban list, by address text; bans never expire.
@@ -117,11 +121,16 @@ public:
     void RemoveFromBanList(const char* address);
     bool IsBanned(const char* address);
 
-    // The connection's IPv4 address, first octet in the lowest byte.
+    // The IPv4 address of the connection announced at the index, first
+    // octet in the lowest byte, until its end has been dispatched; 0 for an
+    // index without one.
     uint32_t GetPlayerIP(uint32_t playerIndex);
     // Last measured ping in milliseconds; -1 before the first measurement
     // and for an index without a connection.
     int32_t GetPlayerPing(uint32_t playerIndex);
+    // The index of the announced connection from the address, until its end
+    // has been dispatched; kNoPlayerIndex for none.
+    uint32_t GetConnectedIndex(const RakNet::SystemAddress& address) const;
     // The current limit of incoming connections (0 before the start).
     uint32_t GetMaxConnections() const;
     // Moves the limit, held to the connection slots; existing connections
@@ -152,8 +161,24 @@ public:
     RakNet::IncrementalReadInterface* GetIncrementalReader() { return &m_IncrementalReader; }
 
 private:
+    // The connection RakNet announced at an index, the one the server's
+    // state of that index is about: from its new-connection notice until
+    // its end has been dispatched (open).
+    struct Connection {
+        RakNet::SystemAddress address;
+        RakNet::RakNetGUID guid;
+        bool open = false;
+
+        bool Is(const RakNet::SystemAddress& a, const RakNet::RakNetGUID& g) const
+        {
+            return open && address == a && guid == g;
+        }
+    };
+
     void LinkSocketsToPeer();
-    uint32_t GetConnectedIndex(const RakNet::SystemAddress& address);
+    void HandlePacket(const RakNet::Packet& packet);
+    bool TakeSender(const RakNet::Packet& packet, int32_t id, uint32_t* index);
+    const Connection* HeldConnection(uint32_t index) const;
     void SendBytes(const char* data, uint32_t byteCount, PacketPriority priority,
                    PacketReliability reliability, uint8_t channel, uint32_t target);
     // The bytes to every joined connection but the one at except (none for
@@ -169,6 +194,8 @@ private:
     // The joined connection of each index; RakNet's unassigned address for
     // none.
     RakNet::SystemAddress m_aJoined[kMaxConnectionSlots];
+    // One per connection slot of the peer.
+    std::vector<Connection> m_Connections;
     // RakNet's read thread calls it; the destructor has ended that thread
     // before members go.
     ServerFileListCB m_FileListCB;

@@ -37,7 +37,45 @@ std::vector<int32_t> Ids(const std::vector<Wire>& wires)
     return ids;
 }
 
-class Join : public JoiningWorld {};
+class Join : public JoiningWorld {
+protected:
+    // How long RakNet waits for a silent client, cut for the tests of loss.
+    static constexpr RakNet::TimeMS kLossTimeoutMs = 2000;
+    static constexpr int kRakNetWaitMs = 15000;
+
+    // Waits, running no frame, until RakNet has let the connection at the
+    // index go and given the index to the next client's new connection;
+    // the server has taken in neither. False when that does not happen.
+    bool TakeOverIndex(uint32_t index, CTestClient& next)
+    {
+        RakNet::RakPeerInterface* peer = world->Loopback().Net().GetPeer();
+        if (!WaitWithoutFrames([&] {
+                return peer->GetSystemAddressFromIndex(index) == RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+            }) ||
+            next.Connect(world->Loopback().Port()) != ID_CONNECTION_REQUEST_ACCEPTED)
+            return false;
+        RakNet::SystemAddress address("127.0.0.1", next.LocalPort());
+        return WaitWithoutFrames([&] { return peer->GetSystemAddressFromIndex(index) == address; });
+    }
+
+    // Bob's join request, then frames until the server answers it: the
+    // answer's identifier, or 0.
+    int32_t JoinAnswer(CTestClient& client)
+    {
+        Send(client, MSG_JOIN_REQUEST, Request("Bob"));
+        client.SetPump([this] { Server().Process(); });
+        std::optional<testclient::ReceivedMessage> answer =
+            client.WaitForAny({MSG_SERVER_INFO, MSG_JOIN_REFUSED}, kWaitMs);
+        return answer ? answer->id : 0;
+    }
+
+    static bool WaitWithoutFrames(const std::function<bool()>& done)
+    {
+        for (int waited = 0; waited < kRakNetWaitMs && !done(); ++waited)
+            platform::SleepMs(1);
+        return done();
+    }
+};
 
 // The joiner's sequence as far as the tables hold anything: the server
 // information, his options and the world blocks, then the players already
@@ -364,7 +402,9 @@ TEST_F(Join, QuitAndConnectionEndsRemoveThePlayerWithTheirReason)
 
 // A silent close reaches RakNet's queue as a lost connection after the
 // server has forgotten the connection; the next connection at that index
-// keeps its player.
+// keeps its player. What Alice sent before the close and the server takes
+// in only now gets the guard's kick, which leaves Bob's connection open,
+// and what is still sent to her index does not reach him.
 TEST_F(Join, LateReportOfASilentCloseLeavesTheNextConnectionAlone)
 {
     CTestClient aliceClient, bobClient;
@@ -372,22 +412,89 @@ TEST_F(Join, LateReportOfASilentCloseLeavesTheNextConnectionAlone)
     ASSERT_NE(alice, nullptr);
     uint32_t a = alice->GetId();
     Server().KickPlayer(a, true);
-    // RakNet frees the slot on its own thread; Bob must come after that to
-    // get the index again. No frame runs meanwhile, so the report of the
-    // close stays queued.
-    RakNet::RakPeerInterface* peer = g_pNetworkManager->GetPeer();
-    for (int waited = 0; waited < kWaitMs && peer->GetSystemAddressFromIndex(a) !=
-                                                 RakNet::UNASSIGNED_SYSTEM_ADDRESS;
-         ++waited)
-        platform::SleepMs(1);
-    CPlayer* bob = JoinAs(bobClient, "Bob");
+    ASSERT_TRUE(TakeOverIndex(a, bobClient)) << "RakNet gives the index again";
+    EXPECT_EQ(Logged([&] { world->Loopback().Net().RouteMessage(a, MSG_QUIT, nullptr, 0); }),
+              "Kicking player ID " + Id(a) + ", no record of such connection ID exists.\n");
+    RakNet::BitStream notice;
+    CNetworkManager::WriteMessageId(notice, MSG_KICK_NOTICE);
+    notice.Write(static_cast<uint8_t>(0));
+    world->Loopback().Net().Send(a, notice);
+
+    EXPECT_EQ(JoinAnswer(bobClient), MSG_SERVER_INFO);
+    CPlayer* bob = Pool().Get(a);
     ASSERT_NE(bob, nullptr);
-    uint32_t b = bob->GetId();
+    EXPECT_STREQ(bob->GetName(), "Bob");
+    EXPECT_FALSE(bobClient.Received(ID_CONNECTION_LOST, kSilenceMs));
+    EXPECT_FALSE(bobClient.Received(MSG_KICK_NOTICE, 0));
     Server().Process();
-    EXPECT_EQ(b, a) << "RakNet gave the index again";
-    EXPECT_EQ(State(b), CLIENT_STATE_JOINED);
-    EXPECT_EQ(Pool().Get(b), bob);
+    EXPECT_EQ(State(a), CLIENT_STATE_JOINED);
+    EXPECT_EQ(Pool().Get(a), bob);
     EXPECT_EQ(EventsOf(kDisconnectEvent).size(), 1u) << "Alice's only";
+}
+
+// A client vanishes; RakNet notices the silence, reports the loss and gives
+// the index to the next client, all before the server's next frame. The
+// report removes the player it belongs to, once, and the next client joins
+// in his place.
+TEST_F(Join, LossTakenInAfterTheNextClientTookTheIndex)
+{
+    CTestClient aliceClient, bobClient;
+    CPlayer* alice = JoinAs(aliceClient, "Alice");
+    ASSERT_NE(alice, nullptr);
+    uint32_t a = alice->GetId();
+    world->Loopback().Net().GetPeer()->SetTimeoutTime(kLossTimeoutMs,
+                                                       RakNet::UNASSIGNED_SYSTEM_ADDRESS);
+    aliceClient.Disconnect(false);
+    ASSERT_TRUE(TakeOverIndex(a, bobClient)) << "RakNet gives the index again";
+    events.clear();
+
+    int32_t answer = 0;
+    std::string log = Logged([&] { answer = JoinAnswer(bobClient); });
+    EXPECT_EQ(answer, MSG_SERVER_INFO);
+    EXPECT_THAT(log, HasSubstr("Player 'Alice' ID " + Id(a) + " disconnected (timeout).\n"));
+    EXPECT_THAT(log, Not(HasSubstr("Kicking")));
+    ASSERT_EQ(State(a), CLIENT_STATE_JOINED);
+    CPlayer* bob = Pool().Get(a);
+    ASSERT_NE(bob, nullptr);
+    EXPECT_STREQ(bob->GetName(), "Bob");
+    EXPECT_EQ(Pool().GetCount(), 1u);
+    std::vector<ProbeEvent> left = EventsOf(kDisconnectEvent);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].args[0], static_cast<int32_t>(a));
+    EXPECT_EQ(left[0].args[1], DISCONNECT_TIMEOUT);
+    EXPECT_FALSE(bobClient.Received(MSG_JOIN_REFUSED, 0));
+}
+
+// RakNet lets in without an announcement a client whose handshake ends out
+// of order (a forged acceptance that overtakes its own notice). Such a
+// connection has no state: its first message meets the guard, which drops
+// it, as it drops any connection it has no record of.
+TEST_F(Join, AConnectionRakNetNeverAnnouncedIsDroppedAtItsFirstMessage)
+{
+    CTestClient client;
+    ASSERT_EQ(client.Connect(world->Loopback().Port()), ID_CONNECTION_REQUEST_ACCEPTED);
+    RakNet::RakPeerInterface* peer = world->Loopback().Net().GetPeer();
+    RakNet::SystemAddress address("127.0.0.1", client.LocalPort());
+    ASSERT_TRUE(WaitWithoutFrames([&] { return peer->GetSystemAddressFromIndex(0) == address; }));
+    bool swallowed = false;
+    ASSERT_TRUE(WaitWithoutFrames([&] {
+        while (RakNet::Packet* packet = peer->Receive()) {
+            swallowed = swallowed || packet->data[0] == ID_NEW_INCOMING_CONNECTION;
+            peer->DeallocatePacket(packet);
+        }
+        return swallowed;
+    }));
+
+    std::string log = Logged([&] {
+        Send(client, MSG_JOIN_REQUEST, Request("Eve"));
+        RunUntil([&] {
+            return peer->GetSystemAddressFromIndex(0) == RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+        });
+    });
+    EXPECT_EQ(log, "Kicking player ID 0, no record of such connection ID exists (when processing "
+                   "join packet).\n");
+    EXPECT_EQ(peer->GetSystemAddressFromIndex(0), RakNet::UNASSIGNED_SYSTEM_ADDRESS);
+    EXPECT_EQ(Pool().Get(0), nullptr);
 }
 
 // The state covers every connection slot: players already in stay when a

@@ -25,12 +25,7 @@ CLoopbackServer::CLoopbackServer(uint32_t slots, uint32_t maxPlayers, const char
 
 uint32_t CLoopbackServer::IndexOf(const testclient::CTestClient& client)
 {
-    RakNet::SystemAddress address("127.0.0.1", client.LocalPort());
-    int index = m_pNet->GetPeer()->GetIndexFromSystemAddress(address);
-    if (index < 0 || m_pNet->GetPeer()->GetSystemAddressFromIndex(static_cast<unsigned>(index)) !=
-                         address)
-        return kNoPlayerIndex;
-    return static_cast<uint32_t>(index);
+    return m_pNet->GetConnectedIndex(RakNet::SystemAddress("127.0.0.1", client.LocalPort()));
 }
 
 uint32_t CLoopbackServer::Connect(testclient::CTestClient& client, const char* password)
@@ -42,6 +37,7 @@ uint32_t CLoopbackServer::Connect(testclient::CTestClient& client, const char* p
     // connection in.
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAcceptWaitMs);
     while (std::chrono::steady_clock::now() < end) {
+        Pump();
         uint32_t index = IndexOf(client);
         if (index != kNoPlayerIndex)
             return index;

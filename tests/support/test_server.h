@@ -31,7 +31,8 @@ public:
     // Connects as Connect does and marks the connection joined, as the core
     // does once it accepts the join, so it receives what goes to all.
     uint32_t ConnectJoined(testclient::CTestClient& client);
-    // The server's connection index of a connected client.
+    // The index under which the server has taken in the connection of the
+    // client, until it has taken in its end; kNoPlayerIndex otherwise.
     uint32_t IndexOf(const testclient::CTestClient& client);
 
 private:
