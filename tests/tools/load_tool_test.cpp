@@ -4,15 +4,24 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include "load_options.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
+#include "testclient/query_client.h"
 #include "testclient/test_client.h"
 
 namespace {
 
 constexpr int kExitWaitMs = 30000;
+// RakNet gives up on a vanished client after 10 s, and as long after their
+// start on handshakes that a client left half done.
+constexpr auto kGhostWait = std::chrono::seconds(30);
+constexpr auto kHandshakeTimeout = std::chrono::seconds(11);
 
 // Runs the load tool with the arguments to its end; its exit code.
 int RunLoadTool(ChildProcess& tool, TempDir& dir, const std::vector<std::string>& args)
@@ -30,7 +39,68 @@ uint64_t SentTotal(const std::string& output)
     return std::stoull(match[1]);
 }
 
+// The number of players the server lists to browsers; -1 without an answer.
+int ListedPlayers(uint16_t port)
+{
+    testclient::CQueryClient query(port);
+    if (!query.Send(testclient::QueryRequest("OSTL", 0, 0, 'c')))
+        return -1;
+    std::optional<std::vector<uint8_t>> reply = query.Receive();
+    if (!reply || reply->size() < 13)
+        return -1;
+    return (*reply)[11] | ((*reply)[12] << 8);
+}
+
+bool WaitUntilEmpty(uint16_t port)
+{
+    auto end = std::chrono::steady_clock::now() + kGhostWait;
+    while (ListedPlayers(port) != 0) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
+}
+
 }  // namespace
+
+// Bots that quit, leave with RakNet's notice or vanish, and come back as new
+// connections through a relay that loses and holds back datagrams: no join
+// is refused for another connection's leftovers. Once the vanished ones have
+// timed out every slot is free: 100 bots that connect at once all join, each
+// in time.
+TEST(LoadTool, ChurnLeavesEverySlotFreeForAHundredJoinsAtOnce)
+{
+    CServerProcess server;
+    ASSERT_TRUE(server.Start({"-maxplayers", "100"}, "maxplayers 100\n"))
+        << server.Process().Output();
+    const std::string port = std::to_string(server.Port());
+    ChildProcess churn;
+    EXPECT_EQ(RunLoadTool(churn, server.Dir(),
+                          {"-port", port, "-bots", "30", "-rate", "10", "-pattern", "spread",
+                           "-seconds", "6", "-churn", "1", "-drop", "10", "-delay", "10",
+                           "-join-timeout", "10000"}),
+              0)
+        << churn.Output();
+    auto churnEnded = std::chrono::steady_clock::now();
+    EXPECT_TRUE(std::regex_search(churn.Output(), std::regex("churn: [0-9]+ connections")))
+        << churn.Output();
+    EXPECT_EQ(churn.Output().find("join refused"), std::string::npos) << churn.Output();
+
+    ASSERT_TRUE(WaitUntilEmpty(server.Port())) << ListedPlayers(server.Port()) << " left";
+    std::this_thread::sleep_until(churnEnded + kHandshakeTimeout);
+    ChildProcess fresh;
+    EXPECT_EQ(RunLoadTool(fresh, server.Dir(), {"-port", port, "-bots", "100", "-seconds", "1"}),
+              0)
+        << fresh.Output();
+    EXPECT_NE(fresh.Output().find("join: 100 of 100 joined"), std::string::npos)
+        << fresh.Output();
+
+    server.Process().Signal(SIGINT);
+    EXPECT_EQ(server.Process().WaitForExit(kExitWaitMs), 0) << server.Process().Output();
+    EXPECT_EQ(server.Process().Output().find("unknown error"), std::string::npos)
+        << server.Process().Output();
+}
 
 // A server with room for two: the third bot is turned away (or, as RakNet
 // sometimes does with a full peer, never answered) and counted, the two
@@ -85,6 +155,9 @@ TEST(LoadTool, RefusesBadOptions)
         {{"-rate", "fast"}, "bad value 'fast' for -rate"},
         {{"-pattern", "ring"}, "bad value 'ring' for -pattern"},
         {{"-name", "AVeryLongBotNamePrefix"}, "bad value 'AVeryLongBotNamePrefix' for -name"},
+        {{"-churn", "-1"}, "bad value '-1' for -churn"},
+        {{"-drop", "101"}, "bad value '101' for -drop"},
+        {{"-drop", "60", "-delay", "50"}, "bad value '50' for -delay"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"sandreth-load"};
@@ -97,12 +170,15 @@ TEST(LoadTool, RefusesBadOptions)
         EXPECT_EQ(error, c.error);
     }
 
-    const char* argv[] = {"sandreth-load", "-host", "10.0.0.2", "-port", "9000", "-bots", "7",
-                          "-rate", "2.5", "-pattern", "spread", "-seconds", "4", "-pid", "321"};
+    const char* argv[] = {"sandreth-load", "-host",  "10.0.0.2", "-port",  "9000", "-bots",
+                          "7",             "-rate",  "2.5",      "-pattern", "spread",
+                          "-seconds",      "4",      "-pid",     "321",    "-churn", "5",
+                          "-drop",         "10",     "-delay",   "12.5"};
     LoadOptions options;
     bool help = false;
     std::string error;
-    ASSERT_TRUE(ParseLoadOptions(15, argv, options, help, error)) << error;
+    ASSERT_TRUE(ParseLoadOptions(static_cast<int>(std::size(argv)), argv, options, help, error))
+        << error;
     EXPECT_FALSE(help);
     EXPECT_EQ(options.m_Host, "10.0.0.2");
     EXPECT_EQ(options.m_nPort, 9000);
@@ -111,4 +187,7 @@ TEST(LoadTool, RefusesBadOptions)
     EXPECT_EQ(options.m_nPattern, LoadPattern::Spread);
     EXPECT_EQ(options.m_fSeconds, 4.0);
     EXPECT_EQ(options.m_nServerPid, 321);
+    EXPECT_EQ(options.m_fChurnSeconds, 5.0);
+    EXPECT_EQ(options.m_fDropPercent, 10.0);
+    EXPECT_EQ(options.m_fDelayPercent, 12.5);
 }

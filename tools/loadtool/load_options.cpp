@@ -7,8 +7,8 @@
 
 namespace {
 
-// Bot names are the prefix and three digits; the server takes 2 to 23
-// characters.
+// Bot names are the prefix, three digits and, for a churning bot's later
+// connections, one more character; the server takes 2 to 23 characters.
 constexpr size_t kMaxNamePrefix = 19;
 constexpr uint32_t kMaxBots = 1000;
 
@@ -83,14 +83,27 @@ bool ApplyOption(const std::string& name, const char* value, LoadOptions& option
         options.m_nJoinTimeoutMs = static_cast<uint32_t>(number);
         return true;
     }
+    if (name == "-churn" && ParseNumber(value, 0.0, 86400.0, number)) {
+        options.m_fChurnSeconds = number;
+        return true;
+    }
+    if (name == "-drop" && ParseNumber(value, 0.0, 100.0, number)) {
+        options.m_fDropPercent = number;
+        return options.m_fDropPercent + options.m_fDelayPercent <= 100.0;
+    }
+    if (name == "-delay" && ParseNumber(value, 0.0, 100.0, number)) {
+        options.m_fDelayPercent = number;
+        return options.m_fDropPercent + options.m_fDelayPercent <= 100.0;
+    }
     return false;
 }
 
 bool IsKnownOption(const std::string& name)
 {
-    static const char* const kNames[] = {"-host",  "-port",    "-password", "-bots",
-                                         "-rate",  "-pattern", "-seconds",  "-pid",
-                                         "-name",  "-join-timeout"};
+    static const char* const kNames[] = {"-host", "-port",         "-password", "-bots",
+                                         "-rate", "-pattern",      "-seconds",  "-pid",
+                                         "-name", "-join-timeout", "-churn",    "-drop",
+                                         "-delay"};
     for (const char* known : kNames) {
         if (name == known)
             return true;
@@ -144,5 +157,9 @@ const char* LoadUsage()
            "  -seconds S         length of the run after joining (30)\n"
            "  -pid PID           server process whose processor time is reported\n"
            "  -name PREFIX       bot name prefix, up to 19 characters (LoadBot)\n"
-           "  -join-timeout MS   how long bots may take to join (15000)\n";
+           "  -join-timeout MS   how long bots may take to join (15000)\n"
+           "  -churn S           bots leave after S seconds on average (quit, notice or\n"
+           "                     vanish) and come back as new connections (0: they stay)\n"
+           "  -drop P            a relay in the tool drops P percent of datagrams each way\n"
+           "  -delay P           and holds back P percent 20-250 ms (0 and 0: no relay)\n";
 }

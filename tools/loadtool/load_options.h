@@ -22,6 +22,16 @@ struct LoadOptions {
     int32_t m_nServerPid = 0;  // 0: no processor figures
     uint32_t m_nJoinTimeoutMs = 15000;
     std::string m_NamePrefix = "LoadBot";
+    // Mean seconds a bot stays in the world before it leaves and comes back
+    // as a new connection; 0: bots stay.
+    double m_fChurnSeconds = 0.0;
+    // Percent of the datagrams, each way, that a relay in the tool drops,
+    // and that it holds back 20 to 250 ms; both 0: no relay.
+    double m_fDropPercent = 0.0;
+    double m_fDelayPercent = 0.0;
+
+    bool Churns() const { return m_fChurnSeconds > 0.0; }
+    bool Relays() const { return m_fDropPercent > 0.0 || m_fDelayPercent > 0.0; }
 };
 
 const char* PatternName(LoadPattern pattern);

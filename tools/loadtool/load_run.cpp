@@ -1,6 +1,5 @@
 #include "load_run.h"
 
-#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -15,6 +14,8 @@ constexpr auto kTurnPause = std::chrono::milliseconds(1);
 constexpr auto kSettlePause = std::chrono::milliseconds(500);
 // The longest the bots' disconnection notices may take to be acknowledged.
 constexpr auto kFarewellWait = std::chrono::milliseconds(2000);
+// Threads that start and end the bots' clients.
+constexpr unsigned kPeerThreads = 8;
 // The same walk for the same options, run after run.
 constexpr uint32_t kPathSeed = 20261219;
 
@@ -31,7 +32,7 @@ double PerSecond(uint64_t count, double seconds)
 }  // namespace
 
 CLoadRun::CLoadRun(const LoadOptions& options, FILE* out, const std::atomic<bool>* stop)
-    : m_Options(options), m_pOut(out), m_pStop(stop)
+    : m_Options(options), m_pOut(out), m_pStop(stop), m_Worker(kPeerThreads)
 {
 }
 
@@ -60,23 +61,51 @@ int CLoadRun::Run()
     fprintf(m_pOut, "load: %u bots, %s, %.1f records/s each, %.1f s against %s:%u\n",
             m_Options.m_nBots, PatternName(m_Options.m_nPattern), m_Options.m_fRate,
             m_Options.m_fSeconds, m_Options.m_Host.c_str(), m_Options.m_nPort);
+    if (!StartRelay())
+        return 1;
     StartBots();
     JoinBots();
     if (CountIn(BotState::InWorld) == 0) {
         fprintf(m_pOut, "no bot joined; nothing measured\n");
-        PrintFailures();
+        PrintFailures(SumTallies());
         return 1;
     }
     Drive();
     return 0;
 }
 
+bool CLoadRun::StartRelay()
+{
+    if (!m_Options.Relays())
+        return true;
+    RelayOptions relay;
+    relay.m_fDropShare = m_Options.m_fDropPercent / 100.0;
+    relay.m_fDelayShare = m_Options.m_fDelayPercent / 100.0;
+    relay.m_nSeed = kPathSeed;
+    m_pRelay = std::make_unique<CUdpRelay>(relay, m_Options.m_Host, m_Options.m_nPort);
+    std::string error;
+    if (m_pRelay->Start(error)) {
+        fprintf(m_pOut, "relay: %.1f%% dropped and %.1f%% held back %u-%u ms, each way\n",
+                m_Options.m_fDropPercent, m_Options.m_fDelayPercent, CUdpRelay::kMinDelayMs,
+                CUdpRelay::kMaxDelayMs);
+        return true;
+    }
+    fprintf(m_pOut, "relay: %s\n", error.c_str());
+    return false;
+}
+
 void CLoadRun::StartBots()
 {
     std::mt19937 random(kPathSeed);
+    std::string host = m_pRelay ? "127.0.0.1" : m_Options.m_Host;
+    uint16_t port = m_pRelay ? m_pRelay->Port() : m_Options.m_nPort;
+    std::vector<std::future<std::unique_ptr<testclient::CTestClient>>> clients;
+    for (uint32_t i = 0; i < m_Options.m_nBots; ++i)
+        clients.push_back(m_Worker.Make());
     for (uint32_t i = 0; i < m_Options.m_nBots; ++i) {
         BotPath path = BotPath::Make(m_Options.m_nPattern, random);
-        m_Bots.push_back(std::make_unique<CLoadBot>(i, m_Options, path));
+        m_Bots.push_back(std::make_unique<CLoadBot>(i, m_Options, path, host, port, m_Worker,
+                                                    clients[i].get()));
     }
     // Only once every peer is up: starting a peer takes a while, and a
     // connection accepted meanwhile must send its join before the server's
@@ -89,7 +118,7 @@ void CLoadRun::JoinBots()
 {
     Clock::time_point start = Clock::now();
     Clock::time_point deadline = start + std::chrono::milliseconds(m_Options.m_nJoinTimeoutMs);
-    while (CountIn(BotState::Connecting) + CountIn(BotState::Joining) > 0 && !StopAsked()) {
+    while (CountJoining() > 0 && !StopAsked()) {
         if (Clock::now() >= deadline) {
             for (std::unique_ptr<CLoadBot>& bot : m_Bots)
                 bot->GiveUpJoining();
@@ -106,14 +135,15 @@ void CLoadRun::JoinBots()
     for (std::unique_ptr<CLoadBot>& bot : m_Bots)
         bot->TakeTraffic();
     fprintf(m_pOut, "join: %u of %u joined in %.2f s, %u failed\n", CountIn(BotState::InWorld),
-            m_Options.m_nBots, joinSeconds, CountIn(BotState::Failed));
+            m_Options.m_nBots, joinSeconds, m_Options.m_nBots - CountIn(BotState::InWorld));
     fflush(m_pOut);
 }
 
 void CLoadRun::PollAll()
 {
+    Clock::time_point now = Clock::now();
     for (std::unique_ptr<CLoadBot>& bot : m_Bots)
-        bot->Poll();
+        bot->Poll(now);
     std::this_thread::sleep_for(kTurnPause);
 }
 
@@ -125,7 +155,8 @@ void CLoadRun::Drive()
     Clock::time_point lastPrint = start;
     Tally second;
     uint32_t printed = 0;
-    while (!StopAsked() && CountIn(BotState::InWorld) > 0) {
+    // Churning bots may all be between connections at once.
+    while (!StopAsked() && CountIn(BotState::InWorld) + CountIn(BotState::Resting) > 0) {
         Clock::time_point now = Clock::now();
         double elapsed = SecondsBetween(start, now);
         if (elapsed >= m_Options.m_fSeconds)
@@ -153,7 +184,8 @@ void CLoadRun::Drive()
 void CLoadRun::Turn(Clock::time_point now, double secondsInRun, Tally& tally)
 {
     for (std::unique_ptr<CLoadBot>& bot : m_Bots) {
-        bot->Poll();
+        bot->Poll(now);
+        bot->Churn(now);
         uint32_t sent = bot->SendDue(now, secondsInRun);
         BotTraffic traffic = bot->TakeTraffic();
         tally.Add(sent, traffic);
@@ -207,23 +239,42 @@ void CLoadRun::PrintSummary(double wallSeconds, const CCpuMeter& server,
                 100.0 * *ownCpuSeconds / wallSeconds);
     fprintf(m_pOut, "bots: %u in world, %u spawned, %u failed\n", CountIn(BotState::InWorld),
             CountSpawned(), CountIn(BotState::Failed));
-    PrintFailures();
+    BotTally tally = SumTallies();
+    PrintChurn(tally);
+    PrintFailures(tally);
 }
 
-void CLoadRun::PrintFailures()
+void CLoadRun::PrintChurn(const BotTally& tally)
 {
-    std::map<std::string, uint32_t> reasons;
-    for (const std::unique_ptr<CLoadBot>& bot : m_Bots) {
-        if (bot->State() != BotState::Failed)
-            continue;
-        std::string reason = bot->FailReason();
-        if (bot->FailedInWorld())
-            reason += " after joining";
-        ++reasons[reason];
+    if (!m_Options.Churns())
+        return;
+    fprintf(m_pOut, "churn: %u connections, %u joined; left: %u %s, %u %s, %u %s\n",
+            tally.m_nConnections, tally.m_nJoined, tally.m_anLeaves[0],
+            LeaveName(LeaveKind::Quit), tally.m_anLeaves[1], LeaveName(LeaveKind::Notice),
+            tally.m_anLeaves[2], LeaveName(LeaveKind::Vanish));
+    if (m_pRelay) {
+        RelayCounts counts = m_pRelay->Counts();
+        fprintf(m_pOut, "relay: %llu datagrams passed, %llu dropped, %llu held back\n",
+                static_cast<unsigned long long>(counts.m_nPassed),
+                static_cast<unsigned long long>(counts.m_nDropped),
+                static_cast<unsigned long long>(counts.m_nDelayed));
     }
-    for (const auto& [reason, count] : reasons)
+}
+
+// Every failed connection by its reason; without churn a bot has at most one.
+void CLoadRun::PrintFailures(const BotTally& tally)
+{
+    for (const auto& [reason, count] : tally.m_Failures)
         fprintf(m_pOut, "  failed: %u %s\n", count, reason.c_str());
     fflush(m_pOut);
+}
+
+BotTally CLoadRun::SumTallies() const
+{
+    BotTally sum;
+    for (const std::unique_ptr<CLoadBot>& bot : m_Bots)
+        sum.Add(bot->Tally());
+    return sum;
 }
 
 uint32_t CLoadRun::CountIn(BotState state) const
@@ -232,6 +283,12 @@ uint32_t CLoadRun::CountIn(BotState state) const
     for (const std::unique_ptr<CLoadBot>& bot : m_Bots)
         count += bot->State() == state ? 1 : 0;
     return count;
+}
+
+uint32_t CLoadRun::CountJoining() const
+{
+    return CountIn(BotState::Connecting) + CountIn(BotState::Joining) +
+           CountIn(BotState::Resting);
 }
 
 uint32_t CLoadRun::CountSpawned() const

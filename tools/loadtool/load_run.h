@@ -13,7 +13,9 @@
 
 #include "load_bot.h"
 #include "load_options.h"
+#include "peer_worker.h"
 #include "process_cpu.h"
+#include "udp_relay.h"
 
 class CLoadRun {
 public:
@@ -25,7 +27,7 @@ public:
     ~CLoadRun();
 
     // 0 once a run has been measured, also when some bots failed; 1 when no
-    // bot joined at all.
+    // bot joined at all or the relay could not start.
     int Run();
 
 private:
@@ -38,6 +40,7 @@ private:
         void Add(uint32_t sent, const BotTraffic& traffic);
     };
 
+    bool StartRelay();
     void StartBots();
     void JoinBots();
     // Every bot takes what has arrived; then a short pause.
@@ -49,15 +52,23 @@ private:
                      double wallSeconds);
     void PrintSummary(double wallSeconds, const CCpuMeter& server,
                       std::optional<double> ownCpuSeconds);
-    void PrintFailures();
+    void PrintChurn(const BotTally& tally);
+    void PrintFailures(const BotTally& tally);
+    BotTally SumTallies() const;
     uint32_t CountIn(BotState state) const;
     uint32_t CountSpawned() const;
+    // Bots that have not joined yet, and may still.
+    uint32_t CountJoining() const;
     bool AllStopped() const;
     bool StopAsked() const { return m_pStop && m_pStop->load(); }
 
     const LoadOptions& m_Options;
     FILE* m_pOut;
     const std::atomic<bool>* m_pStop;
+    // The bots go first, then the worker frees their clients, then the
+    // relay that carried their farewells.
+    std::unique_ptr<CUdpRelay> m_pRelay;
+    CPeerWorker m_Worker;
     std::vector<std::unique_ptr<CLoadBot>> m_Bots;
     Tally m_Total;
 };
