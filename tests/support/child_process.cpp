@@ -24,6 +24,9 @@ ChildProcess::~ChildProcess()
 
 namespace {
 
+// The most an unprivileged process may ask of a pipe by default.
+constexpr int kPipeBytes = 1024 * 1024;
+
 // The inherited environment with settings added or put in place of the
 // same name's, prepared before the fork.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings)
@@ -55,6 +58,10 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     int fds[2];
     if (pipe(fds) != 0)
         return false;
+    // The output is taken in only while the test waits on the child; a test
+    // that drives traffic meanwhile must not leave a server blocked on its
+    // console (a pipe holds 64 KiB by default).
+    fcntl(fds[0], F_SETPIPE_SZ, kPipeBytes);
     m_pid = fork();
     if (m_pid < 0)
         return false;
