@@ -51,6 +51,11 @@ int32_t HeadId(const uint8_t* data, uint32_t length)
     return id;
 }
 
+bool IsConnectionEnd(int32_t id)
+{
+    return id == ID_DISCONNECTION_NOTIFICATION || id == ID_CONNECTION_LOST;
+}
+
 uint32_t StreamBytes(const RakNet::BitStream& stream)
 {
     return static_cast<uint32_t>((stream.GetNumberOfBitsUsed() + 7) / 8);
@@ -169,8 +174,7 @@ void CNetworkManager::HandlePacket(const RakNet::Packet& packet)
     RouteMessage(index, id, payload, length);
     // Only once its end has been dispatched: plugins still find the
     // leaving player's address.
-    if ((id == ID_DISCONNECTION_NOTIFICATION || id == ID_CONNECTION_LOST) &&
-        index < m_Connections.size())
+    if (IsConnectionEnd(id) && index < m_Connections.size())
         m_Connections[index].open = false;
 }
 
@@ -191,19 +195,31 @@ bool CNetworkManager::TakeSender(const RakNet::Packet& packet, int32_t id, uint3
     }
     *index = stamped;
     Connection& known = m_Connections[stamped];
-    if (id != ID_NEW_INCOMING_CONNECTION && known.Is(packet.systemAddress, packet.guid))
-        return true;
+    if (known.Is(packet.systemAddress, packet.guid)) {
+        if (id != ID_NEW_INCOMING_CONNECTION)
+            return true;
+        // The late notice of a connection taken in without it: the server
+        // has had its announcement, and its state may be further on.
+        if (known.adopted) {
+            known.adopted = false;
+            return false;
+        }
+    }
     // A client whose handshake ends out of order (its own connection notice
-    // lost, a forged acceptance taken instead) is let in without an
-    // announcement; it is the connection RakNet holds at the index, and the
-    // server takes it in as known, without state, so its messages meet the
-    // guards. Anything else is what a connection sent before its
-    // announcement or a report of one already gone: it goes nowhere.
+    // overtaken, a forged acceptance taken instead) is let in without an
+    // announcement; it is the connection RakNet holds at the index. The
+    // server takes it in as RakNet would have announced it, so it joins or
+    // is dropped at its deadline like any other. Anything else is what a
+    // connection sent before its announcement or a report of one already
+    // gone: it goes nowhere.
+    bool announced = id == ID_NEW_INCOMING_CONNECTION;
     bool held = m_pPeer->GetSystemAddressFromIndex(stamped) == packet.systemAddress &&
                 m_pPeer->GetGUIDFromIndex(stamped) == packet.guid;
-    if (id != ID_NEW_INCOMING_CONNECTION && !held)
+    if (!announced && !held)
         return false;
-    known = Connection{packet.systemAddress, packet.guid, true};
+    known = Connection{packet.systemAddress, packet.guid, true, !announced};
+    if (!announced && !IsConnectionEnd(id))
+        RouteMessage(stamped, ID_NEW_INCOMING_CONNECTION, nullptr, 0);
     return true;
 }
 

@@ -163,11 +163,14 @@ public:
 private:
     // The connection RakNet announced at an index, the one the server's
     // state of that index is about: from its new-connection notice until
-    // its end has been dispatched (open).
+    // its end has been dispatched (open). One RakNet let in without its
+    // notice is taken in at its first packet (adopted) until the notice
+    // comes.
     struct Connection {
         RakNet::SystemAddress address;
         RakNet::RakNetGUID guid;
         bool open = false;
+        bool adopted = false;
 
         bool Is(const RakNet::SystemAddress& a, const RakNet::RakNetGUID& g) const
         {

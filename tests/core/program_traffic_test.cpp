@@ -29,8 +29,10 @@
 #include "shared/msg_client_texts.h"
 #include "shared/msg_join_request.h"
 #include "shared/send_record.h"
+#include "support/tampering_relay.h"
 #include "support/test_plugins.h"
 #include "support/test_server.h"
+#include "testclient/raknet_datagram.h"
 #include "testclient/test_client.h"
 
 namespace {
@@ -67,7 +69,9 @@ constexpr bool kSanitized = false;
 // report in its output.
 class ProgramTraffic : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { StartServer({}); }
+
+    void StartServer(const std::vector<std::string>& args)
     {
         const char* options = std::getenv("ASAN_OPTIONS");
         m_server.Process().SetEnvironment(
@@ -76,14 +80,15 @@ protected:
         if (!kSanitized)
             m_server.Process().SetAddressSpaceLimit(kServerMemoryLimitMb << 20);
         InstallTestPlugin(m_server.Dir(), "reports");
-        ASSERT_TRUE(m_server.Start({}, "plugins reports\n")) << m_server.Process().Output();
+        ASSERT_TRUE(m_server.Start(args, "plugins reports\n")) << m_server.Process().Output();
     }
 
-    // Connects the client and joins it under the name; false when the
-    // server did not answer with the join sequence.
-    bool Join(CTestClient& client, const std::string& name)
+    // Connects the client, to the server or to a relay's port, and joins it
+    // under the name; false when the server did not answer with the join
+    // sequence.
+    bool Join(CTestClient& client, const std::string& name, uint16_t port = 0)
     {
-        if (client.Connect(m_server.Port()) != ID_CONNECTION_REQUEST_ACCEPTED)
+        if (client.Connect(port ? port : m_server.Port()) != ID_CONNECTION_REQUEST_ACCEPTED)
             return false;
         MsgJoinRequest request;
         request.m_Name = name;
@@ -134,33 +139,19 @@ struct SplitFragment {
     std::vector<uint8_t> bytes;
 };
 
-// A datagram of RakNet's reliability layer carrying the fragment, laid out
-// as RakNet writes it. The fragment goes unreliable, so no message number
-// has to fit the connection's, and datagram number 0 is taken in as a late
-// one on any connection.
+// A datagram of RakNet's reliability layer carrying the fragment. The
+// fragment goes unreliable, so no message number has to fit the
+// connection's, and datagram number 0 is taken in as a late one on any
+// connection.
 std::vector<uint8_t> FragmentDatagram(const SplitFragment& fragment)
 {
-    RakNet::BitStream stream;
-    // Header: valid; not an acknowledgement, not a NAK, not a packet pair,
-    // not continuous, no need of B and AS.
-    stream.Write(true);
-    for (int flag = 0; flag < 5; ++flag)
-        stream.Write(false);
-    stream.AlignWriteToByteBoundary();
-    stream.Write(RakNet::uint24_t(0));
-    // The message: reliability in 3 bits, the split flag, the length in bits,
-    // the split fields, the bytes.
-    const unsigned char reliability = UNRELIABLE;
-    stream.WriteBits(&reliability, 3, true);
-    stream.Write(true);
-    stream.AlignWriteToByteBoundary();
-    const uint16_t bits = static_cast<uint16_t>(fragment.bytes.size() * 8);
-    stream.WriteAlignedVar16(reinterpret_cast<const char*>(&bits));
-    stream.WriteAlignedVar32(reinterpret_cast<const char*>(&fragment.count));
-    stream.WriteAlignedVar16(reinterpret_cast<const char*>(&fragment.id));
-    stream.WriteAlignedVar32(reinterpret_cast<const char*>(&fragment.index));
-    stream.WriteAlignedBytes(fragment.bytes.data(), static_cast<unsigned>(fragment.bytes.size()));
-    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    testclient::DatagramMessage message;
+    message.split = true;
+    message.splitCount = fragment.count;
+    message.splitId = fragment.id;
+    message.splitIndex = fragment.index;
+    message.bytes = fragment.bytes;
+    return testclient::WriteDataDatagram({false, false, false, 0, {message}});
 }
 
 // Messages of the client that the server's RakNet has not acknowledged yet;
@@ -354,6 +345,37 @@ TEST_F(ProgramTraffic, KeepsNoRoomForFragmentsOnlyClaimed)
         EXPECT_TRUE(m_server.Process().WaitForOutput("reports: player 1 sent 15000 bytes\n",
                                                      kDeliveryWaitMs));
     }
+    ExpectCleanStop();
+}
+
+// Peers that end their handshake with a forged acceptance in place of
+// RakNet's notice are let in by RakNet without a word to the server. The
+// server takes each in at that acceptance and drops it at its join
+// deadline, with the line of any connection that never says who it is: a
+// server full of them frees its slots, and a real client then joins.
+class ProgramTwoSlots : public ProgramTraffic {
+protected:
+    void SetUp() override { StartServer({"-maxplayers", "2"}); }
+};
+
+TEST_F(ProgramTwoSlots, DropsPeersThatForgeTheirAcceptanceAtTheJoinDeadline)
+{
+    CTamperingRelay relay(m_server.Port());
+    ASSERT_TRUE(relay.Start());
+    relay.ForgeAcceptance(true);
+    CTestClient first, second;
+    ASSERT_EQ(first.Connect(relay.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
+    ASSERT_EQ(second.Connect(relay.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
+    for (int index = 0; index < 2; ++index)
+        EXPECT_TRUE(m_server.Process().WaitForOutput(
+            "Disconnecting client at ID " + std::to_string(index) +
+                " - hasn't told us who he is.\n",
+            kJoinWaitMs));
+    EXPECT_EQ(relay.ForgedAcceptances(), 2u);
+
+    CTestClient carol;
+    EXPECT_TRUE(Join(carol, "Carol"));
+    EXPECT_TRUE(Answers(carol));
     ExpectCleanStop();
 }
 

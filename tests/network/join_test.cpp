@@ -466,35 +466,45 @@ TEST_F(Join, LossTakenInAfterTheNextClientTookTheIndex)
 }
 
 // RakNet lets in without an announcement a client whose handshake ends out
-// of order (a forged acceptance that overtakes its own notice). Such a
-// connection has no state: its first message meets the guard, which drops
-// it, as it drops any connection it has no record of.
-TEST_F(Join, AConnectionRakNetNeverAnnouncedIsDroppedAtItsFirstMessage)
+// of order (a forged acceptance that overtakes its own notice). The server
+// takes such a connection in at its first message as if RakNet had
+// announced it there: its join is answered. The notice that turns up late
+// changes nothing, the player stays and no join deadline runs for him.
+TEST_F(Join, AConnectionRakNetLetInUnannouncedIsTakenInAtItsFirstMessage)
 {
     CTestClient client;
     ASSERT_EQ(client.Connect(world->Loopback().Port()), ID_CONNECTION_REQUEST_ACCEPTED);
     RakNet::RakPeerInterface* peer = world->Loopback().Net().GetPeer();
     RakNet::SystemAddress address("127.0.0.1", client.LocalPort());
     ASSERT_TRUE(WaitWithoutFrames([&] { return peer->GetSystemAddressFromIndex(0) == address; }));
-    bool swallowed = false;
+    RakNet::Packet* notice = nullptr;
     ASSERT_TRUE(WaitWithoutFrames([&] {
-        while (RakNet::Packet* packet = peer->Receive()) {
-            swallowed = swallowed || packet->data[0] == ID_NEW_INCOMING_CONNECTION;
-            peer->DeallocatePacket(packet);
+        while (!notice) {
+            RakNet::Packet* packet = peer->Receive();
+            if (!packet)
+                return false;
+            if (packet->data[0] == ID_NEW_INCOMING_CONNECTION)
+                notice = packet;
+            else
+                peer->DeallocatePacket(packet);
         }
-        return swallowed;
+        return true;
     }));
 
-    std::string log = Logged([&] {
-        Send(client, MSG_JOIN_REQUEST, Request("Eve"));
-        RunUntil([&] {
-            return peer->GetSystemAddressFromIndex(0) == RakNet::UNASSIGNED_SYSTEM_ADDRESS;
-        });
+    std::string log = Logged([&] { EXPECT_EQ(JoinAnswer(client), MSG_SERVER_INFO); });
+    EXPECT_EQ(log, "Player 'Bob' ID 0 connected.\n");
+    ASSERT_NE(Pool().Get(0), nullptr);
+    EXPECT_EQ(State(0), CLIENT_STATE_JOINED);
+
+    peer->PushBackPacket(notice, false);
+    const uint32_t end = Server().GetTick() + kJoinDeadlineMs + 200;
+    log = Logged([&] {
+        RunUntil([&] { return static_cast<int32_t>(Server().GetTick() - end) > 0; });
     });
-    EXPECT_EQ(log, "Kicking player ID 0, no record of such connection ID exists (when processing "
-                   "join packet).\n");
-    EXPECT_EQ(peer->GetSystemAddressFromIndex(0), RakNet::UNASSIGNED_SYSTEM_ADDRESS);
-    EXPECT_EQ(Pool().Get(0), nullptr);
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(State(0), CLIENT_STATE_JOINED);
+    EXPECT_NE(Pool().Get(0), nullptr);
+    EXPECT_FALSE(client.Received(MSG_JOIN_REFUSED, 0));
 }
 
 // The state covers every connection slot: players already in stay when a

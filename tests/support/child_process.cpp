@@ -138,13 +138,17 @@ int ChildProcess::WaitForExit(int timeoutMs)
     return -1;
 }
 
-long ChildProcess::ResidentKb() const
+long ChildProcess::ResidentKb() const { return StatusKb("VmRSS:"); }
+
+long ChildProcess::PeakResidentKb() const { return StatusKb("VmHWM:"); }
+
+long ChildProcess::StatusKb(const std::string& field) const
 {
     std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(field.size()));
     }
     return -1;
 }

@@ -37,8 +37,11 @@ public:
     // Resident memory of the running program in kB, from /proc; -1 when
     // unknown.
     long ResidentKb() const;
+    // The most it has been resident so far, in kB; -1 when unknown.
+    long PeakResidentKb() const;
 
 private:
+    long StatusKb(const std::string& field) const;
     void Drain(int timeoutMs);
 
     std::vector<std::string> m_environment;

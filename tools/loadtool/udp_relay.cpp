@@ -148,10 +148,17 @@ void CUdpRelay::ReadClients(Clock::time_point now)
                                 reinterpret_cast<sockaddr*>(&from), &length);
         if (size < 0)
             return;
-        if (Flow* flow = FlowFor(from, now)) {
-            flow->lastSeen = now;
+        Flow* flow = FlowFor(from, now);
+        if (!flow)
+            continue;
+        flow->lastSeen = now;
+        if (!m_Options.m_fnToServer) {
             Relay(false, from, buffer, static_cast<size_t>(size), now);
+            continue;
         }
+        std::vector<uint8_t> datagram(buffer, buffer + size);
+        if (m_Options.m_fnToServer(datagram))
+            Relay(false, from, datagram.data(), datagram.size(), now);
     }
 }
 

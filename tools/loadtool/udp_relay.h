@@ -1,12 +1,14 @@
 // A lossy UDP relay between the bots and the server, on a thread of its
 // own: each client address gets its own socket towards the server (so the
 // server still sees one address per bot), and every datagram, either way,
-// is dropped, held back or passed on at once, at random.
+// is dropped, held back or passed on at once, at random. Tests may also
+// change or drop what goes to the server.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <queue>
 #include <random>
@@ -20,6 +22,10 @@ struct RelayOptions {
     double m_fDropShare = 0.0;   // of the datagrams, each way
     double m_fDelayShare = 0.0;  // of the datagrams, held back kMinDelayMs..kMaxDelayMs
     uint32_t m_nSeed = 1;
+    // Given each datagram on its way to the server before its fate is
+    // decided, on the relay's thread: it may change the bytes, and false
+    // drops them.
+    std::function<bool(std::vector<uint8_t>& datagram)> m_fnToServer;
 };
 
 // Counts over the relay's life, both ways together.

@@ -191,10 +191,12 @@ void CTestClient::Send(int32_t id, const std::vector<uint8_t>& payload,
     Send(stream, reliability);
 }
 
-void CTestClient::SendBytes(const std::vector<uint8_t>& bytes, PacketReliability reliability)
+void CTestClient::SendBytes(const std::vector<uint8_t>& bytes, PacketReliability reliability,
+                            uint8_t channel)
 {
     m_pPeer->Send(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
-                  HIGH_PRIORITY, reliability, 0, m_pPeer->GetSystemAddressFromIndex(0), false);
+                  HIGH_PRIORITY, reliability, static_cast<char>(channel),
+                  m_pPeer->GetSystemAddressFromIndex(0), false);
 }
 
 bool CTestClient::SendDatagrams(const std::vector<std::vector<uint8_t>>& datagrams)

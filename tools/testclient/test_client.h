@@ -110,7 +110,7 @@ public:
     }
     // Sends exactly these bytes.
     void SendBytes(const std::vector<uint8_t>& bytes,
-                   PacketReliability reliability = RELIABLE_ORDERED);
+                   PacketReliability reliability = RELIABLE_ORDERED, uint8_t channel = 0);
     // Sends each byte string as one UDP datagram from the client's own
     // socket to the server, past RakNet's reliability layer, so tests can
     // craft datagrams that RakNet itself never sends. They go a few at a

@@ -1,0 +1,62 @@
+#include "support/tampering_relay.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include <MessageIdentifiers.h>
+
+#include "testclient/raknet_datagram.h"
+
+namespace {
+
+RelayOptions Options(double dropShare, double delayShare,
+                     std::function<bool(std::vector<uint8_t>&)> toServer)
+{
+    RelayOptions options;
+    options.m_fDropShare = dropShare;
+    options.m_fDelayShare = delayShare;
+    options.m_fnToServer = std::move(toServer);
+    return options;
+}
+
+}  // namespace
+
+CTamperingRelay::CTamperingRelay(uint16_t serverPort, double dropShare, double delayShare)
+    : m_Relay(Options(dropShare, delayShare,
+                      [this](std::vector<uint8_t>& datagram) { return Tamper(datagram); }),
+              "127.0.0.1", serverPort)
+{
+}
+
+bool CTamperingRelay::Start()
+{
+    std::string error;
+    return m_Relay.Start(error);
+}
+
+bool CTamperingRelay::Tamper(std::vector<uint8_t>& bytes)
+{
+    testclient::DataDatagram datagram;
+    if (!ReadDataDatagram(bytes.data(), bytes.size(), &datagram))
+        return true;
+    const int skipped = m_nSkippedChannel;
+    for (testclient::DatagramMessage& message : datagram.messages) {
+        if (m_bForgeAcceptance && !message.split &&
+            message.bytes[0] == ID_NEW_INCOMING_CONNECTION) {
+            message.bytes[0] = ID_CONNECTION_REQUEST_ACCEPTED;
+            ++m_nForged;
+        }
+        if (message.reliability == RELIABLE_ORDERED && message.channel == skipped)
+            ++message.orderingIndex;
+    }
+    if (m_bWithholdLastFragments) {
+        auto last = [](const testclient::DatagramMessage& message) {
+            return message.split && message.splitIndex + 1 == message.splitCount;
+        };
+        auto& messages = datagram.messages;
+        messages.erase(std::remove_if(messages.begin(), messages.end(), last), messages.end());
+    }
+    bytes = WriteDataDatagram(datagram);
+    return true;
+}
