@@ -7,9 +7,11 @@
 #include <BitStream.h>
 #include <FileListTransfer.h>
 #include <MessageIdentifiers.h>
+#include <RakNetDefines.h>
 #include <RakNetSocket2.h>
 #include <RakPeerInterface.h>
 
+#include "core/log.h"
 #include "shared/send_rules.h"
 
 CNetworkManager* g_pNetworkManager = nullptr;
@@ -130,6 +132,7 @@ bool CNetworkManager::StartServer(uint32_t slots, uint32_t maxPlayers, uint16_t 
     m_pPeer->AttachPlugin(m_pFileTransfer);
     m_pFileTransfer->AddCallback(&m_FileListCB);
     m_pFileTransfer->StartIncrementalReadThreads(1);
+    m_pPeer->AttachPlugin(&m_ReceiveBoundWatch);
     return true;
 }
 
@@ -157,9 +160,31 @@ void CNetworkManager::ProcessPackets()
 {
     if (!m_pPeer)
         return;
+    LogReceiveBoundCloses();
     while (RakNet::Packet* packet = m_pPeer->Receive()) {
         HandlePacket(*packet);
         m_pPeer->DeallocatePacket(packet);
+    }
+}
+
+// RakNet closes such a connection as a dead one, and its loss follows in the
+// queue: a joined player leaves as timed out. Only the reason is told here.
+void CNetworkManager::LogReceiveBoundCloses()
+{
+    std::vector<RakNet::SystemAddress> closed;
+    m_ReceiveBoundWatch.TakeClosed(&closed);
+    for (const RakNet::SystemAddress& address : closed) {
+        char text[64];
+        address.ToString(true, text, ':');
+        uint32_t index = GetConnectedIndex(address);
+        if (index == kNoPlayerIndex)
+            LogPrintf("Closing the connection from %s: its unfinished messages took more than "
+                      "%u bytes.",
+                      text, static_cast<unsigned>(RECEIVE_BYTES_HELD_LIMIT));
+        else
+            LogPrintf("Closing the connection from %s at ID %u: its unfinished messages took "
+                      "more than %u bytes.",
+                      text, index, static_cast<unsigned>(RECEIVE_BYTES_HELD_LIMIT));
     }
 }
 

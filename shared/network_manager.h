@@ -13,6 +13,7 @@
 
 #include "shared/capped_file_reader.h"
 #include "shared/message_ids.h"
+#include "shared/receive_bound_watch.h"
 #include "shared/server_file_list_cb.h"
 
 namespace RakNet {
@@ -61,7 +62,8 @@ public:
     // Whether a handler is stored for the identifier.
     bool HasHandler(int32_t id) const;
     // Receives and dispatches every queued message (once per frame), each
-    // under the index of the connection it belongs to.
+    // under the index of the connection it belongs to. First it logs each
+    // connection RakNet has closed since for what its peer left unfinished.
     void ProcessPackets();
     // Splits a received message into identifier and payload; false for an
     // empty message, a time-stamped one shorter than 10 bytes or carrying
@@ -179,6 +181,7 @@ private:
     };
 
     void LinkSocketsToPeer();
+    void LogReceiveBoundCloses();
     void HandlePacket(const RakNet::Packet& packet);
     bool TakeSender(const RakNet::Packet& packet, int32_t id, uint32_t* index);
     const Connection* HeldConnection(uint32_t index) const;
@@ -199,9 +202,10 @@ private:
     RakNet::SystemAddress m_aJoined[kMaxConnectionSlots];
     // One per connection slot of the peer.
     std::vector<Connection> m_Connections;
-    // RakNet's read thread calls it; the destructor has ended that thread
-    // before members go.
+    // RakNet's threads call these; the destructor has ended them before
+    // members go.
     ServerFileListCB m_FileListCB;
+    CReceiveBoundWatch m_ReceiveBoundWatch;
 };
 
 extern CNetworkManager* g_pNetworkManager;

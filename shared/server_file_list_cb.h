@@ -4,11 +4,12 @@
 // address; the main thread takes the queue once per frame.
 #pragma once
 
-#include <mutex>
 #include <vector>
 
 #include <FileList.h>
 #include <RakNetTypes.h>
+
+#include "shared/address_queue.h"
 
 class ServerFileListCB : public RakNet::FileListProgress {
 public:
@@ -24,6 +25,5 @@ public:
     void TakeFinished(std::vector<RakNet::SystemAddress>* out);
 
 private:
-    std::mutex m_Mutex;
-    std::vector<RakNet::SystemAddress> m_Finished;
+    CAddressQueue m_Finished;
 };

@@ -312,40 +312,160 @@ TEST_F(ProgramTraffic, DropsFragmentsThatDoNotFitTheirMessage)
     ExpectCleanStop();
 }
 
-// A joined player claims a message of 2^32 - 1 fragments, then under 32768
-// more split ids one of 4096 fragments each (2 MiB even at the smallest
-// MTU, a size a peer may send), one datagram a claim. The server keeps room
-// for few of them, so its memory stays put; the next player's large report
-// still arrives whole.
-TEST_F(ProgramTraffic, KeepsNoRoomForFragmentsOnlyClaimed)
+// What a connection's unfinished messages may take on the server, and the
+// line that tells why a connection was closed for taking more.
+constexpr long kReceiveBoundKb = 1024;
+const char kBoundLine[] = ": its unfinished messages took more than 1048576 bytes.\n";
+
+size_t Occurrences(const std::string& text, const std::string& part)
 {
-    constexpr uint32_t kClaimedFragments = 4096;
-    constexpr uint32_t kClaims = 32768;
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Claims of room for fragments count against what the server keeps for the
+// connection: a message of 2^32 - 1 fragments, or claims of 4096 fragments
+// each (2 MiB even at the smallest MTU, a size a peer may send) under 32768
+// split ids, one datagram a claim. Either closes the joined claimant's
+// connection at once; he leaves as timed out, the server's memory stays put,
+// and the next player's large report still arrives whole.
+TEST_F(ProgramTraffic, ClosesAConnectionThatClaimsRoomForFragments)
+{
     constexpr long kMostGrowthKb = 64 * 1024;
-    CTestClient mallory;
-    ASSERT_TRUE(Join(mallory, "Mallory"));
+    std::vector<std::vector<uint8_t>> huge{FragmentDatagram({0, 0xFFFFFFFF, 0, {1}})};
+    std::vector<std::vector<uint8_t>> many;
+    for (uint32_t id = 1; id <= 32768; ++id)
+        many.push_back(FragmentDatagram({static_cast<uint16_t>(id), 4096, 0, {1}}));
     const long before = m_server.Process().ResidentKb();
     ASSERT_GT(before, 0);
-
-    std::vector<std::vector<uint8_t>> datagrams{FragmentDatagram({0, 0xFFFFFFFF, 0, {1}})};
-    for (uint32_t id = 1; id <= kClaims; ++id)
-        datagrams.push_back(
-            FragmentDatagram({static_cast<uint16_t>(id), kClaimedFragments, 0, {1}}));
-    ASSERT_TRUE(mallory.SendDatagrams(datagrams));
-    EXPECT_TRUE(Answers(mallory));
+    for (const auto& claims : {huge, many}) {
+        CTestClient mallory;
+        ASSERT_TRUE(Join(mallory, "Mallory"));
+        const std::string closed = "Closing the connection from 127.0.0.1:" +
+                                   std::to_string(mallory.LocalPort()) + " at ID 0" + kBoundLine;
+        ASSERT_TRUE(mallory.SendDatagrams(claims));
+        EXPECT_TRUE(m_server.Process().WaitForOutput(closed, kDeliveryWaitMs));
+        EXPECT_TRUE(m_server.Process().WaitForOutput(
+            "Player 'Mallory' ID 0 disconnected (timeout).\n", kDeliveryWaitMs));
+    }
     const long after = m_server.Process().ResidentKb();
     EXPECT_LT(after - before, kMostGrowthKb)
         << "resident memory went from " << before << " kB to " << after << " kB";
 
     CTestClient bob;
-    const bool joined = Join(bob, "Bob");
-    EXPECT_TRUE(joined);
-    if (joined) {
-        bob.SendBytes(ReportMessage(MsgClientReport::kMaxLength));
-        EXPECT_TRUE(m_server.Process().WaitForOutput("reports: player 1 sent 15000 bytes\n",
-                                                     kDeliveryWaitMs));
-    }
+    ASSERT_TRUE(Join(bob, "Bob"));
+    bob.SendBytes(ReportMessage(MsgClientReport::kMaxLength));
+    EXPECT_TRUE(
+        m_server.Process().WaitForOutput("reports: player 0 sent 15000 bytes\n", kDeliveryWaitMs));
     ExpectCleanStop();
+}
+
+// A peer that leaves the server holding its messages, through a relay that
+// changes what its RakNet sends: one that skips an ordering index on a
+// channel, so every later message on it waits, and one whose split
+// messages never get their last fragment. Joined or not, the connection is
+// closed once its unfinished messages pass the bound, with one line that
+// says why; the server's memory grows by little more than the bound, a
+// joined player leaves as timed out, and a new player then joins.
+struct Withholding {
+    const char* name;
+    bool joined;
+    bool skipOrdering;  // else the last fragments are withheld
+};
+
+void PrintTo(const Withholding& run, std::ostream* out) { *out << run.name; }
+
+class ProgramWithholding : public ProgramTraffic,
+                           public testing::WithParamInterface<Withholding> {};
+
+TEST_P(ProgramWithholding, ClosesAConnectionWhoseUnfinishedMessagesPassTheBound)
+{
+    // Several times the bound, far more than the margin.
+    constexpr uint32_t kSentBytes = 8 << 20;
+    constexpr long kMarginKb = 3 * 1024;
+    constexpr uint8_t kChannel = 5;
+    const Withholding& run = GetParam();
+    CTamperingRelay relay(m_server.Port());
+    ASSERT_TRUE(relay.Start());
+    CTestClient mallory;
+    if (run.joined) {
+        ASSERT_TRUE(Join(mallory, "Mallory", relay.Port()));
+    } else {
+        ASSERT_EQ(mallory.Connect(relay.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
+    }
+    const long before = m_server.Process().PeakResidentKb();
+    ASSERT_GT(before, 0);
+
+    const uint32_t size = run.skipOrdering ? 1000 : MsgClientReport::kMaxLength;
+    if (run.skipOrdering)
+        relay.SkipOrderingIndex(kChannel);
+    else
+        relay.WithholdLastFragments(true);
+    for (uint32_t sent = 0; sent < kSentBytes; sent += size)
+        mallory.SendBytes(ReportMessage(size - 3), run.skipOrdering ? RELIABLE_ORDERED : RELIABLE,
+                          kChannel);
+
+    const std::string closed = std::string(" at ID 0") + kBoundLine;
+    EXPECT_TRUE(m_server.Process().WaitForOutput(closed, kDeliveryWaitMs));
+    if (run.joined) {
+        EXPECT_TRUE(m_server.Process().WaitForOutput(
+            "Player 'Mallory' ID 0 disconnected (timeout).\n", kDeliveryWaitMs));
+    }
+    const long growth = m_server.Process().PeakResidentKb() - before;
+    EXPECT_LT(growth, kReceiveBoundKb + kMarginKb) << "peak resident memory grew by " << growth
+                                                   << " kB";
+
+    CTestClient bob;
+    EXPECT_TRUE(Join(bob, "Bob"));
+    EXPECT_TRUE(Answers(bob));
+    ExpectCleanStop();
+    const std::string& output = m_server.Process().Output();
+    EXPECT_EQ(Occurrences(output, "Closing the connection"), 1u) << output;
+    EXPECT_EQ(output.find("reports: player 0 sent"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Kicking"), std::string::npos) << output;
+    EXPECT_EQ(output.find("hasn't told us who he is"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, ProgramWithholding,
+    testing::Values(Withholding{"SkippedIndexJoined", true, true},
+                    Withholding{"SkippedIndexConnected", false, true},
+                    Withholding{"LastFragmentsJoined", true, false},
+                    Withholding{"LastFragmentsConnected", false, false}),
+    [](const testing::TestParamInfo<Withholding>& param) { return param.param.name; });
+
+// A real client's largest messages, several in flight at once, arrive whole
+// and in order through a relay that drops a tenth of the datagrams each way
+// and holds back another tenth: what the server keeps for them while their
+// fragments come again stays well inside the bound.
+TEST_F(ProgramTraffic, LargestMessagesArriveInOrderThroughLoss)
+{
+    constexpr uint32_t kReports = 16;
+    constexpr int kLossyWaitMs = 30000;
+    CTamperingRelay relay(m_server.Port(), 0.1, 0.1);
+    ASSERT_TRUE(relay.Start());
+    CTestClient alice;
+    ASSERT_TRUE(Join(alice, "Alice", relay.Port()));
+    for (uint32_t i = 0; i < kReports; ++i)
+        alice.SendBytes(ReportMessage(MsgClientReport::kMaxLength - i));
+    std::string expected;
+    for (uint32_t i = 0; i < kReports; ++i)
+        expected += "reports: player 0 sent " + std::to_string(MsgClientReport::kMaxLength - i) +
+                    " bytes\n";
+    EXPECT_TRUE(m_server.Process().WaitForOutput(
+        "reports: player 0 sent " + std::to_string(MsgClientReport::kMaxLength - kReports + 1),
+        kLossyWaitMs));
+    EXPECT_TRUE(Answers(alice));
+    ExpectCleanStop();
+    const std::string& output = m_server.Process().Output();
+    std::string reports;
+    for (size_t at = output.find("reports: "); at != std::string::npos;
+         at = output.find("reports: ", at + 1))
+        reports += output.substr(at, output.find('\n', at) + 1 - at);
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(output.find("Closing the connection"), std::string::npos) << output;
 }
 
 // Peers that end their handshake with a forged acceptance in place of
