@@ -504,13 +504,14 @@ void CNetworkManager::AddFileListProgress(RakNet::FileListProgress* listener)
         m_pFileTransfer->AddCallback(listener);
 }
 
-void CNetworkManager::SendFileList(uint16_t setId, uint32_t playerIndex, RakNet::FileList* list)
+bool CNetworkManager::SendFileList(uint16_t setId, uint32_t playerIndex, RakNet::FileList* list)
 {
     const Connection* connection = HeldConnection(playerIndex);
     if (!connection || !m_pFileTransfer || !list)
-        return;
+        return false;
     m_pFileTransfer->Send(list, m_pPeer, connection->address, setId, HIGH_PRIORITY,
                           kContentChannel, &m_IncrementalReader, kContentPartSize);
+    return true;
 }
 
 void CNetworkManager::DispatchFinishedDownloads()

@@ -147,7 +147,9 @@ public:
     // Pushes the files of the list to the connection as the set the client
     // named: HIGH_PRIORITY on ordering channel 1, read from disk in parts of
     // 1 MiB on the transfer's read thread. The list can go once this returns.
-    void SendFileList(uint16_t setId, uint32_t playerIndex, RakNet::FileList* list);
+    // True when the set went to RakNet, which then reports its end; false,
+    // with nothing sent, when no connection is held at the index.
+    bool SendFileList(uint16_t setId, uint32_t playerIndex, RakNet::FileList* list);
     // Dispatches local message 256 for every connection whose pushed set the
     // transfer has reported finished since the last call (main thread, at
     // the start of the frame's message processing); the reports of

@@ -42,11 +42,10 @@ bool ReadListWithout(const char* address, std::string* kept)
     return read;
 }
 
-// Puts contents on disk under name, replacing whatever an earlier run left
-// there; false, with the name gone, on any failure.
-bool WriteWholeFile(const char* name, const std::string& contents)
+// Puts contents on disk under name, which must be free; false, with the
+// name gone, on any failure.
+bool WriteNewFile(const char* name, const std::string& contents)
 {
-    platform::RemoveFile(name);
     platform::File* file = platform::CreateNewFile(name);
     if (!file)
         return false;
@@ -56,6 +55,39 @@ bool WriteWholeFile(const char* name, const std::string& contents)
         return true;
     platform::RemoveFile(name);
     return false;
+}
+
+// The same, replacing whatever an earlier run left under name.
+bool WriteWholeFile(const char* name, const std::string& contents)
+{
+    platform::RemoveFile(name);
+    return WriteNewFile(name, contents);
+}
+
+// The file's bytes as they are on disk; false when it cannot be opened or
+// read to its end.
+bool ReadFileBytes(const char* name, std::string* contents)
+{
+    uint64_t size = 0;
+    platform::File* file = platform::OpenRegularFile(name, &size);
+    if (!file)
+        return false;
+    contents->resize(size);
+    bool read = platform::ReadFileAt(file, 0, contents->data(), contents->size()) == size;
+    platform::CloseFile(file);
+    return read;
+}
+
+// Puts the list as it is now under the .old name, which must be free: as a
+// second name, or where the filesystem refuses those, as a copy of its
+// bytes on disk whole before the list's name may move on.
+bool KeepListAsOld()
+{
+    platform::LinkResult linked = platform::LinkFile(kListName, kOldListName);
+    if (linked != platform::LinkResult::Refused)
+        return linked == platform::LinkResult::Linked;
+    std::string contents;
+    return ReadFileBytes(kListName, &contents) && WriteNewFile(kOldListName, contents);
 }
 
 // A list that does not end in a line end (cut short by a crash, or edited
@@ -110,10 +142,9 @@ CBanListFile::Result CBanListFile::Remove(const char* address)
         return Result::NotOpened;
     if (!WriteWholeFile(kNewListName, kept))
         return Result::Failed;
-    // .old must be free for the second name; a failure shows at the link.
+    // .old must be free; a failure to free it shows when the list goes there.
     platform::RemoveFile(kOldListName);
-    if (!platform::LinkFile(kListName, kOldListName) ||
-        !platform::ReplaceFile(kNewListName, kListName)) {
+    if (!KeepListAsOld() || !platform::ReplaceFile(kNewListName, kListName)) {
         platform::RemoveFile(kNewListName);
         return Result::Failed;
     }

@@ -35,7 +35,8 @@ public:
     static Result Append(const char* address);
     // Rewrites the file without any line equal to address (exactly, case
     // included). The new list is written and put on disk under a name of
-    // its own, the current list gets the .old name as a second name, and
-    // the new list then takes the list's name in one step.
+    // its own, the current list gets the .old name as a second name (where
+    // the filesystem refuses those, .old gets a copy of it, put on disk
+    // whole), and the new list then takes the list's name in one step.
     static Result Remove(const char* address);
 };

@@ -60,12 +60,16 @@ void HandleFileRequest(uint32_t playerIndex, uint32_t, const uint8_t* payload, u
     // client has had already: RakNet then reports its end at once.
     RakNet::FileList* list = CreateFileList();
     AddRequestedFiles(list, playerIndex, request);
-    if (g_pNetworkManager)
-        g_pNetworkManager->SendFileList(request.m_nSetId, playerIndex, list);
+    if (g_pNetworkManager && g_pNetworkManager->SendFileList(request.m_nSetId, playerIndex, list))
+        g_pServer->GetFileRequests().StartPush(playerIndex);
     DestroyFileList(list);
 }
 
+// A set may end while an earlier one still carries files the client lacks
+// (one left without files, because they are on their way, ends at once): the
+// flag holds until the last running set has ended.
 void HandleDownloadsComplete(uint32_t playerIndex, uint32_t, const uint8_t*, uint32_t)
 {
-    SetPlayerDownloading(playerIndex, false);
+    if (g_pServer && g_pServer->GetFileRequests().EndPush(playerIndex))
+        SetPlayerDownloading(playerIndex, false);
 }

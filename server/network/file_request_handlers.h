@@ -9,6 +9,7 @@
 // nothing ends the download.
 void HandleFileRequest(uint32_t playerIndex, uint32_t rawId, const uint8_t* payload,
                        uint32_t length);
-// Local MSG_NET_FILE_PUSHES_COMPLETE (256): the player's set has gone out.
+// Local MSG_NET_FILE_PUSHES_COMPLETE (256): one of the player's sets has gone
+// out; the download ends with the last of those still running.
 void HandleDownloadsComplete(uint32_t playerIndex, uint32_t rawId, const uint8_t* payload,
                              uint32_t length);

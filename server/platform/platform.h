@@ -81,10 +81,13 @@ bool SyncFile(File* file);
 bool TruncateFile(const char* path, uint64_t size);
 
 // Names in a folder. LinkFile gives the file at existing a second name,
-// failing when that name is taken; ReplaceFile moves from onto to in one
-// step, so to names either the file it named before or the moved one;
-// SyncFolder waits until the folder's names are on disk.
-bool LinkFile(const char* existing, const char* name);
+// failing when that name is taken, and tells apart a filesystem that
+// refuses second names there (FAT and exFAT volumes, many network shares,
+// some container mounts) from other failures; ReplaceFile moves from onto
+// to in one step, so to names either the file it named before or the moved
+// one; SyncFolder waits until the folder's names are on disk.
+enum class LinkResult : uint8_t { Linked, Refused, Failed };
+LinkResult LinkFile(const char* existing, const char* name);
 bool RemoveFile(const char* path);
 bool ReplaceFile(const char* from, const char* to);
 bool SyncFolder(const char* path);

@@ -238,7 +238,25 @@ bool TruncateFile(const char* path, uint64_t size)
     return truncate(path, static_cast<off_t>(size)) == 0;
 }
 
-bool LinkFile(const char* existing, const char* name) { return link(existing, name) == 0; }
+namespace {
+
+// What link() answers where the filesystem has no hard links, or none
+// between these names, or none more for this file.
+bool RefusesLinks(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
+           error == EXDEV || error == EMLINK;
+}
+
+}  // namespace
+
+LinkResult LinkFile(const char* existing, const char* name)
+{
+    if (link(existing, name) == 0)
+        return LinkResult::Linked;
+    return RefusesLinks(errno) ? LinkResult::Refused : LinkResult::Failed;
+}
+
 bool RemoveFile(const char* path) { return unlink(path) == 0; }
 bool ReplaceFile(const char* from, const char* to) { return rename(from, to) == 0; }
 

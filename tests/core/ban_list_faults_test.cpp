@@ -1,7 +1,8 @@
 // The ban list through every failure of its file calls, in the server
 // binary: a plugin bans or unbans while a preloaded library makes the Nth
 // call on the list's files fail, write half its bytes, or kill the server
-// before it. After each run the list on disk is the whole list before the
+// before it, with hard links allowed or refused as on filesystems without
+// them. After each run the list on disk is the whole list before the
 // change or the whole list after it, and the server restarted on the files
 // the run left bans exactly the addresses of that list.
 #include <gtest/gtest.h>
@@ -125,6 +126,8 @@ protected:
     // scenario's files until it ends, with the extra settings.
     ServerRun RunScenario(const Scenario& scenario, std::vector<std::string> settings)
     {
+        if (m_nLinkErrno != 0)
+            settings.push_back("FILE_FAULTS_LINK_ERRNO=" + std::to_string(m_nLinkErrno));
         TempDir dir;
         dir.Write(kList, scenario.list);
         dir.Write(kOldList, scenario.oldList);
@@ -215,6 +218,16 @@ protected:
             ExpectRestartBansTheList(scenario, run.files, context);
         }
     }
+
+    // With which errno every link on the list's files fails; 0 lets them be.
+    int m_nLinkErrno = 0;
+};
+
+// Runs with hard links allowed (0) or refused with the errno, as on a
+// filesystem without them, where the unban copies the list to .old.
+class UnbanFaults : public BanListFaults, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override { m_nLinkErrno = GetParam(); }
 };
 
 bool Logged(const ServerRun& run, const std::string& line)
@@ -253,12 +266,13 @@ TEST_F(BanListFaults, EveryBanLeavesWholeLines)
 // the whole list before or the whole list after, and once it is the list
 // after, the .old file holds the list before. A failure is logged, and so
 // is a folder that could not be synced after the list was replaced.
-TEST_F(BanListFaults, EveryUnbanLeavesTheListBeforeOrAfter)
+TEST_P(UnbanFaults, EveryUnbanLeavesTheListBeforeOrAfter)
 {
     const std::string before = "10.0.0.1\n127.0.0.1\n10.0.0.2\n127.0.0.1\n";
     const std::string after = "10.0.0.1\n10.0.0.2\n";
     const Scenario scenario = {before, "9.9.9.9\n", "unban 127.0.0.1\nstop\n",
                                {"10.0.0.1", "10.0.0.2", "127.0.0.1", "9.9.9.9"}};
+    int unbannedRuns = 0;
     ForEveryFault(scenario, [&](const Fault& fault, const ServerRun& run,
                                 const std::string& context) {
         ASSERT_TRUE(run.files.list) << context;
@@ -266,6 +280,7 @@ TEST_F(BanListFaults, EveryUnbanLeavesTheListBeforeOrAfter)
         EXPECT_TRUE(unbanned || *run.files.list == before) << context << ": " << *run.files.list;
         if (unbanned) {
             EXPECT_EQ(run.files.oldList, before) << context;
+            ++unbannedRuns;
         }
         if (fault.action == Action::Kill)
             return;
@@ -278,6 +293,46 @@ TEST_F(BanListFaults, EveryUnbanLeavesTheListBeforeOrAfter)
                   fault.call.path == "." && fault.call.name != "close")
             << context;
     });
+    // Faults after the list was replaced leave the unban standing.
+    EXPECT_GT(unbannedRuns, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, UnbanFaults, testing::Values(0, EPERM),
+                         [](const testing::TestParamInfo<int>& links) {
+                             return links.param == 0 ? "Allowed" : "Refused";
+                         });
+
+// Hard links refused and no other fault: every unban of a run applies, and
+// .old holds the list before the last one byte for byte, also one written
+// by hand.
+TEST_F(BanListFaults, WithoutHardLinksEveryUnbanApplies)
+{
+    m_nLinkErrno = EPERM;
+    struct Run {
+        Scenario scenario;
+        std::string list, oldList;
+    };
+    const std::string byHand = "10.0.0.1\t10.0.0.2\n\n  127.0.0.1";
+    const Run runs[] = {
+        {{"10.0.0.1\n10.0.0.2\n", "9.9.9.9\n",
+          "ban 127.0.0.1\nunban 10.0.0.1\nban 10.0.0.3\nunban 127.0.0.1\nunban 10.0.0.2\nstop\n",
+          {"10.0.0.1", "10.0.0.2", "10.0.0.3", "127.0.0.1", "9.9.9.9"}},
+         "10.0.0.3\n",
+         "10.0.0.2\n10.0.0.3\n"},
+        {{byHand, "", "unban 10.0.0.2\nstop\n", {"10.0.0.1", "10.0.0.2", "127.0.0.1"}},
+         "10.0.0.1\n127.0.0.1\n",
+         byHand},
+    };
+    for (const Run& expected : runs) {
+        ServerRun run = RunScenario(expected.scenario, Preloaded({}));
+        const std::string context = expected.scenario.commands;
+        EXPECT_EQ(run.exitCode, 0) << context << "\n" << run.output;
+        EXPECT_EQ(run.output.find("Failed to unban"), std::string::npos) << run.output;
+        EXPECT_EQ(run.files.list, expected.list) << context;
+        EXPECT_EQ(run.files.oldList, expected.oldList) << context;
+        EXPECT_FALSE(run.files.newList) << context;
+        ExpectRestartBansTheList(expected.scenario, run.files, context);
+    }
 }
 
 }  // namespace

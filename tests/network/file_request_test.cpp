@@ -1,11 +1,12 @@
 // The content download exchange end to end: a test client that has joined
 // asks for files by digest and receives them through RakNet's file-list
 // transfer from a core object with a real network manager and a store in a
-// temp folder.
+// temp folder, or from the server binary with its own store.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,11 +19,14 @@
 #include "shared/file_request_record.h"
 #include "shared/network_manager.h"
 #include "support/digest.h"
+#include "support/join_request.h"
 #include "support/plugin_host.h"
 #include "support/store_client_test.h"
+#include "support/test_server.h"
 
 namespace {
 
+using testclient::CTestClient;
 using testclient::DownloadedFile;
 
 std::vector<uint32_t> g_finished;
@@ -43,6 +47,19 @@ std::string Pattern(size_t size)
 std::string Text(const DownloadedFile& file)
 {
     return std::string(file.bytes.begin(), file.bytes.end());
+}
+
+// Sends a request as the set setId for the digests, under a count that may
+// announce more digests than follow.
+void SendFileRequest(CTestClient& client, uint8_t count, uint16_t setId,
+                     const std::vector<uint8_t>& digests)
+{
+    RakNet::BitStream out;
+    CNetworkManager::WriteMessageId(out, MSG_FILE_REQUEST);
+    uint8_t held = static_cast<uint8_t>(digests.size() / kSha1Length);
+    FileRequestRecord{held, setId, digests.data()}.Write(out);
+    out.GetData()[1] = count;
+    client.Send(out);
 }
 
 class FileRequest : public StoreClientTest {
@@ -92,25 +109,14 @@ protected:
     }
     void SendRequest(uint8_t count, uint16_t setId, const std::vector<uint8_t>& digests)
     {
-        SendRequestFrom(m_client, count, setId, digests);
-    }
-    static void SendRequestFrom(testclient::CTestClient& client, uint8_t count, uint16_t setId,
-                                const std::vector<uint8_t>& digests)
-    {
-        RakNet::BitStream out;
-        CNetworkManager::WriteMessageId(out, MSG_FILE_REQUEST);
-        uint8_t held = static_cast<uint8_t>(digests.size() / kSha1Length);
-        FileRequestRecord{held, setId, digests.data()}.Write(out);
-        // The count may announce more digests than follow.
-        out.GetData()[1] = count;
-        client.Send(out);
+        SendFileRequest(m_client, count, setId, digests);
     }
     // A new set of the client's that names the digests.
     static uint16_t RequestFrom(testclient::CTestClient& client,
                                 const std::vector<uint8_t>& digests)
     {
         uint16_t setId = client.PrepareDownload();
-        SendRequestFrom(client, static_cast<uint8_t>(digests.size() / kSha1Length), setId,
+        SendFileRequest(client, static_cast<uint8_t>(digests.size() / kSha1Length), setId,
                         digests);
         return setId;
     }
@@ -309,6 +315,81 @@ TEST_F(FileRequest, SenderMustHaveJoined)
     EXPECT_EQ(m_server.GetClientState(m_nIndex), CLIENT_STATE_NONE);
     EXPECT_FALSE(m_client.Received(ID_DISCONNECTION_NOTIFICATION, 0));
     EXPECT_TRUE(m_client.Downloads().empty());
+}
+
+// The server binary with a store file of two parts. Its clients never take
+// part in RakNet's file-list transfer, so none answers the first part of a
+// push, and the push waits there until the test answers for the client.
+class HeldPush : public testing::Test {
+protected:
+    static constexpr uint16_t kFirstSet = 1;
+    static constexpr uint16_t kSecondSet = 2;
+
+    void SetUp() override
+    {
+        m_server.Dir().Write("store/big.bin", m_big);
+        ASSERT_TRUE(m_server.Start()) << m_server.Process().Output();
+    }
+
+    // Joins the client and asks twice for the big file: the first set holds
+    // after its first part, the second is left without files and has ended.
+    void JoinAndAskTwice(CTestClient& client, const char* name)
+    {
+        ASSERT_EQ(client.Connect(m_server.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
+        client.SendRecord(MSG_JOIN_REQUEST, JoinRequest(name));
+        ASSERT_TRUE(client.WaitFor(MSG_SERVER_INFO));
+        SendFileRequest(client, 1, kFirstSet, Sha1Bytes(m_big));
+        ASSERT_TRUE(client.WaitFor(ID_FILE_LIST_REFERENCE_PUSH));
+        // The first set's header came before its part, on the same channel.
+        client.Queue().clear();
+        SendFileRequest(client, 1, kSecondSet, Sha1Bytes(m_big));
+        // RakNet reports the end of a set without files before its header.
+        ASSERT_TRUE(client.WaitFor(ID_FILE_LIST_TRANSFER_HEADER));
+    }
+    // Answers the held part as the client's transfer would, and waits for
+    // the last part: the server learnt of the set's end before sending it.
+    static void FinishFirstSet(CTestClient& client)
+    {
+        RakNet::BitStream ack;
+        ack.Write(static_cast<RakNet::MessageID>(ID_FILE_LIST_REFERENCE_PUSH_ACK));
+        ack.Write(kFirstSet);
+        client.Send(ack);
+        ASSERT_TRUE(client.WaitFor(ID_FILE_LIST_REFERENCE_PUSH));
+    }
+    // Asks to spawn; true when the answer grants it.
+    static bool SpawnGranted(CTestClient& client)
+    {
+        client.Send(MSG_SPAWN_REQUEST, std::vector<uint8_t>{});
+        std::optional<testclient::ReceivedMessage> first =
+            client.WaitForAny({MSG_SPAWN_ALLOWED, MSG_REQUEST_PROCESSED});
+        EXPECT_TRUE(first);
+        bool granted = first && first->id == MSG_SPAWN_ALLOWED;
+        if (granted) {
+            EXPECT_TRUE(client.WaitFor(MSG_REQUEST_PROCESSED));
+        }
+        return granted;
+    }
+
+    const std::string m_big = Pattern(3 * 1024 * 1024 / 2);
+    CServerProcess m_server;
+};
+
+// The set without files ends at once, while the file is still on its way to
+// the client: the spawn waits for the set that carries it, or for the
+// client's word that it needs nothing more.
+TEST_F(HeldPush, TheSpawnWaitsForTheSetThatCarriesTheFile)
+{
+    CTestClient finishing, needingNothing;
+    ASSERT_NO_FATAL_FAILURE(JoinAndAskTwice(finishing, "Finishing"));
+    ASSERT_NO_FATAL_FAILURE(JoinAndAskTwice(needingNothing, "Satisfied"));
+    EXPECT_FALSE(SpawnGranted(finishing));
+    EXPECT_FALSE(SpawnGranted(needingNothing));
+
+    ASSERT_NO_FATAL_FAILURE(FinishFirstSet(finishing));
+    EXPECT_TRUE(SpawnGranted(finishing));
+
+    SendFileRequest(needingNothing, 0, 3, {});
+    EXPECT_TRUE(SpawnGranted(needingNothing));
 }
 
 }  // namespace

@@ -15,6 +15,10 @@
  *                      "kill": the program gets SIGKILL before that call.
  *   FILE_FAULTS_TRACE  a file to which each watched call is appended as
  *                      "<number> <call> <path>\n"
+ *   FILE_FAULTS_LINK_ERRNO  when set, every link on a watched path fails
+ *                      with that errno, as on a filesystem without hard
+ *                      links; the call is still counted and traced, so the
+ *                      Nth call may still be one of them
  *
  * The calls counted: open (and its variants), fopen, write, fsync, truncate,
  * link, unlink, rename, close and fclose, on a watched path or on a
@@ -45,6 +49,7 @@ static long g_at;
 static enum Action g_action = ACT_NONE;
 static int g_errno = EIO;
 static const char* g_trace;
+static int g_linkErrno;
 
 static long g_calls;
 static int g_diskFull;
@@ -88,6 +93,9 @@ static void ReadSettings(void)
     if (err)
         g_errno = (int)strtol(err, NULL, 10);
     g_trace = getenv("FILE_FAULTS_TRACE");
+    const char* linkErr = getenv("FILE_FAULTS_LINK_ERRNO");
+    if (linkErr)
+        g_linkErrno = (int)strtol(linkErr, NULL, 10);
 }
 
 static void Setup(void)
@@ -276,19 +284,25 @@ int fclose(FILE* file)
             return Fail();                                                         \
         return ((int (*)(const char*, type))Real(#name))(path, value);             \
     }
-#define TWO_PATH_FUNCTION(name)                                                    \
+/* refusal: the errno with which every watched call fails after it has been
+ * counted, or 0. */
+#define TWO_PATH_FUNCTION(name, refusal)                                           \
     int name(const char* from, const char* to)                                     \
     {                                                                              \
         int watched = WatchedPath(from) ? WatchedPath(from) : WatchedPath(to);     \
         if (watched && Step(#name, watched) != ACT_NONE)                           \
             return Fail();                                                         \
+        if (watched && (refusal) != 0) {                                           \
+            errno = (refusal);                                                     \
+            return -1;                                                             \
+        }                                                                          \
         return ((int (*)(const char*, const char*))Real(#name))(from, to);         \
     }
 
 PATH_FUNCTION(truncate, "truncate", off_t)
 PATH_FUNCTION(truncate64, "truncate", off_t)
-TWO_PATH_FUNCTION(link)
-TWO_PATH_FUNCTION(rename)
+TWO_PATH_FUNCTION(link, g_linkErrno)
+TWO_PATH_FUNCTION(rename, 0)
 
 int unlink(const char* path)
 {
