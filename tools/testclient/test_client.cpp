@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <random>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -36,6 +37,10 @@ constexpr int kDisconnectWaitMs = 2000;
 constexpr size_t kDatagramBurst = 64;
 constexpr int kDatagramPauseMs = 1;
 constexpr unsigned kShutdownBlockMs = 100;
+// Where test servers' ports are drawn from.
+constexpr int kFirstServerPort = 20000;
+constexpr int kLastServerPort = 32767;
+constexpr int kPortAttempts = 64;
 
 }  // namespace
 
@@ -65,7 +70,10 @@ public:
     std::vector<uint16_t> completed;
 };
 
-uint16_t FindFreeUdpPort()
+namespace {
+
+// A port that binds now, or 0.
+uint16_t BindablePort(uint16_t wanted)
 {
     int fd = socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0)
@@ -73,6 +81,7 @@ uint16_t FindFreeUdpPort()
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    addr.sin_port = htons(wanted);
     socklen_t len = sizeof(addr);
     uint16_t port = 0;
     if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
@@ -80,6 +89,23 @@ uint16_t FindFreeUdpPort()
         port = ntohs(addr.sin_port);
     close(fd);
     return port;
+}
+
+}  // namespace
+
+// Below the system's range of ports for sockets bound to port 0, which every
+// test client and RakNet peer takes: none of them can take the port in the
+// moment before the server binds it. Tests that run side by side draw at
+// random.
+uint16_t FindFreeUdpPort()
+{
+    static std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> below(kFirstServerPort, kLastServerPort);
+    for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
+        if (uint16_t port = BindablePort(static_cast<uint16_t>(below(random))))
+            return port;
+    }
+    return BindablePort(0);
 }
 
 CTestClient::CTestClient() : m_pPeer(RakNet::RakPeerInterface::GetInstance())
