@@ -1,6 +1,7 @@
 #include "shared/network_manager.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -176,15 +177,14 @@ void CNetworkManager::LogReceiveBoundCloses()
     for (const RakNet::SystemAddress& address : closed) {
         char text[64];
         address.ToString(true, text, ':');
+        // A connection RakNet never announced has no index.
+        char where[24] = "";
         uint32_t index = GetConnectedIndex(address);
-        if (index == kNoPlayerIndex)
-            LogPrintf("Closing the connection from %s: its unfinished messages took more than "
-                      "%u bytes.",
-                      text, static_cast<unsigned>(RECEIVE_BYTES_HELD_LIMIT));
-        else
-            LogPrintf("Closing the connection from %s at ID %u: its unfinished messages took "
-                      "more than %u bytes.",
-                      text, index, static_cast<unsigned>(RECEIVE_BYTES_HELD_LIMIT));
+        if (index != kNoPlayerIndex)
+            snprintf(where, sizeof(where), " at ID %u", index);
+        LogPrintf("Closing the connection from %s%s: its unfinished messages took more than %u "
+                  "bytes.",
+                  text, where, static_cast<unsigned>(RECEIVE_BYTES_HELD_LIMIT));
     }
 }
 
