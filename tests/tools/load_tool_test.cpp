@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "load_options.h"
+#include "shared/msg_client_texts.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/test_plugins.h"
 #include "support/test_server.h"
 #include "testclient/query_client.h"
 #include "testclient/test_client.h"
@@ -31,12 +33,33 @@ int RunLoadTool(ChildProcess& tool, TempDir& dir, const std::vector<std::string>
     return tool.WaitForExit(kExitWaitMs);
 }
 
-uint64_t SentTotal(const std::string& output)
+// A count from the summary's totals line: the number after the name
+// ("sent", "reports").
+uint64_t TotalCount(const std::string& output, const std::string& name)
 {
     std::smatch match;
-    if (!std::regex_search(output, match, std::regex("total: [0-9.]+ s  sent ([0-9]+)")))
+    if (!std::regex_search(output, match, std::regex("total: [^\\n]*  " + name + " ([0-9]+)")))
         return 0;
     return std::stoull(match[1]);
+}
+
+// The reports the server's reports plugin logged, and of them those that
+// arrived whole.
+struct LoggedReports {
+    uint64_t m_nAll = 0;
+    uint64_t m_nWhole = 0;
+};
+
+LoggedReports CountLoggedReports(const std::string& output)
+{
+    LoggedReports logged;
+    const std::regex line("reports: player [0-9]+ sent ([0-9]+) bytes");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        ++logged.m_nAll;
+        logged.m_nWhole += (*it)[1] == std::to_string(MsgClientReport::kMaxLength) ? 1 : 0;
+    }
+    return logged;
 }
 
 // The number of players the server lists to browsers; -1 without an answer.
@@ -66,20 +89,23 @@ bool WaitUntilEmpty(uint16_t port)
 
 // Bots that quit, leave with RakNet's notice or vanish, and come back as new
 // connections through a relay that loses and holds back datagrams: no join
-// is refused for another connection's leftovers. Once the vanished ones have
-// timed out every slot is free: 100 bots that connect at once all join, each
-// in time.
+// is refused for another connection's leftovers. Their client reports of
+// the largest length, split across many datagrams, arrive whole and never
+// take the server's bound on a connection's unfinished messages. Once the
+// vanished ones have timed out every slot is free: 100 bots that connect at
+// once all join, each in time.
 TEST(LoadTool, ChurnLeavesEverySlotFreeForAHundredJoinsAtOnce)
 {
     CServerProcess server;
-    ASSERT_TRUE(server.Start({"-maxplayers", "100"}, "maxplayers 100\n"))
+    InstallTestPlugin(server.Dir(), "reports");
+    ASSERT_TRUE(server.Start({"-maxplayers", "100"}, "maxplayers 100\nplugins reports\n"))
         << server.Process().Output();
     const std::string port = std::to_string(server.Port());
     ChildProcess churn;
     EXPECT_EQ(RunLoadTool(churn, server.Dir(),
                           {"-port", port, "-bots", "30", "-rate", "10", "-pattern", "spread",
                            "-seconds", "6", "-churn", "1", "-drop", "10", "-delay", "10",
-                           "-join-timeout", "10000"}),
+                           "-reports", "2", "-join-timeout", "10000"}),
               0)
         << churn.Output();
     auto churnEnded = std::chrono::steady_clock::now();
@@ -98,8 +124,17 @@ TEST(LoadTool, ChurnLeavesEverySlotFreeForAHundredJoinsAtOnce)
 
     server.Process().Signal(SIGINT);
     EXPECT_EQ(server.Process().WaitForExit(kExitWaitMs), 0) << server.Process().Output();
-    EXPECT_EQ(server.Process().Output().find("unknown error"), std::string::npos)
-        << server.Process().Output();
+    const std::string& serverLog = server.Process().Output();
+    EXPECT_EQ(serverLog.find("unknown error"), std::string::npos) << serverLog;
+    EXPECT_EQ(serverLog.find("Closing the connection"), std::string::npos) << serverLog;
+    // Reports still on their way when a bot vanishes, or when its farewell
+    // wait runs out behind the relay's losses, never arrive (a quarter of
+    // them in this run); every other one arrives whole.
+    LoggedReports logged = CountLoggedReports(serverLog);
+    uint64_t sent = TotalCount(churn.Output(), "reports");
+    EXPECT_EQ(logged.m_nWhole, logged.m_nAll) << serverLog;
+    EXPECT_LE(logged.m_nAll, sent) << churn.Output();
+    EXPECT_GT(logged.m_nAll, sent / 3) << churn.Output();
 }
 
 // A server with room for two: the third bot is turned away (or, as RakNet
@@ -122,7 +157,7 @@ TEST(LoadTool, RunsAgainstARealServerAndCountsTheBotsTurnedAway)
         EXPECT_EQ(code, 0) << output;
         EXPECT_NE(output.find("join: 2 of 3 joined"), std::string::npos) << output;
         EXPECT_NE(output.find("  failed: 1 "), std::string::npos) << output;
-        EXPECT_GT(SentTotal(output), 0u) << output;
+        EXPECT_GT(TotalCount(output, "sent"), 0u) << output;
         EXPECT_TRUE(std::regex_search(output, std::regex("server cpu: [0-9.]+ s in")))
             << output;
     }
@@ -158,6 +193,8 @@ TEST(LoadTool, RefusesBadOptions)
         {{"-churn", "-1"}, "bad value '-1' for -churn"},
         {{"-drop", "101"}, "bad value '101' for -drop"},
         {{"-drop", "60", "-delay", "50"}, "bad value '50' for -delay"},
+        {{"-reports", "-0.5"}, "bad value '-0.5' for -reports"},
+        {{"-reports", "101"}, "bad value '101' for -reports"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"sandreth-load"};
@@ -173,7 +210,7 @@ TEST(LoadTool, RefusesBadOptions)
     const char* argv[] = {"sandreth-load", "-host",  "10.0.0.2", "-port",  "9000", "-bots",
                           "7",             "-rate",  "2.5",      "-pattern", "spread",
                           "-seconds",      "4",      "-pid",     "321",    "-churn", "5",
-                          "-drop",         "10",     "-delay",   "12.5"};
+                          "-drop",         "10",     "-delay",   "12.5",   "-reports", "0.5"};
     LoadOptions options;
     bool help = false;
     std::string error;
@@ -190,4 +227,5 @@ TEST(LoadTool, RefusesBadOptions)
     EXPECT_EQ(options.m_fChurnSeconds, 5.0);
     EXPECT_EQ(options.m_fDropPercent, 10.0);
     EXPECT_EQ(options.m_fDelayPercent, 12.5);
+    EXPECT_EQ(options.m_fReportRate, 0.5);
 }

@@ -9,6 +9,7 @@
 #include "core/disconnect_reason.h"
 #include "shared/file_request_record.h"
 #include "shared/message_ids.h"
+#include "shared/msg_client_texts.h"
 #include "shared/msg_join_request.h"
 #include "shared/msg_player_requests.h"
 #include "shared/msg_player_sync.h"
@@ -58,6 +59,19 @@ std::string BotName(const std::string& prefix, uint32_t index, uint32_t connecti
     return name;
 }
 
+// Every bot sends the same report, built once.
+const MsgClientReport& LargestReport()
+{
+    static const MsgClientReport report = [] {
+        MsgClientReport built;
+        built.m_nLength = MsgClientReport::kMaxLength;
+        built.m_pText = std::make_unique<char[]>(built.m_nLength + 1);
+        std::fill_n(built.m_pText.get(), built.m_nLength, 'r');
+        return built;
+    }();
+    return report;
+}
+
 }  // namespace
 
 const char* LeaveName(LeaveKind kind)
@@ -87,10 +101,9 @@ CLoadBot::CLoadBot(uint32_t index, const LoadOptions& options, const BotPath& pa
                    std::string host, uint16_t port, CPeerWorker& worker,
                    std::unique_ptr<testclient::CTestClient> client)
     : m_pClient(std::move(client)), m_Worker(worker), m_Options(options),
-      m_Host(std::move(host)), m_nPort(port), m_Path(path), m_nIndex(index), m_Random(index + 1)
+      m_Host(std::move(host)), m_nPort(port), m_Path(path), m_nIndex(index), m_Random(index + 1),
+      m_Records(options.m_fRate), m_Reports(options.m_fReportRate)
 {
-    m_Interval = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / options.m_fRate));
 }
 
 // A client still being made is freed by the worker once made.
@@ -113,7 +126,8 @@ void CLoadBot::Start()
     m_nAckedSeq = 0;
     m_nHealth = 100;
     m_nArmour = 0;
-    m_NextSend = Clock::time_point{};
+    m_Records.Restart();
+    m_Reports.Restart();
     m_JoinDeadline = Clock::now() + std::chrono::milliseconds(m_Options.m_nJoinTimeoutMs);
     if (!m_pClient->StartConnect(m_nPort, m_Options.m_Password.c_str(), m_Host.c_str()))
         Fail("the connection attempt could not start");
@@ -326,19 +340,24 @@ void CLoadBot::EnterWorld()
     m_LeaveAt = Clock::now() + RandomStay();
 }
 
-uint32_t CLoadBot::SendDue(Clock::time_point now, double secondsInRun)
+BotSends CLoadBot::SendDue(Clock::time_point now, double secondsInRun)
 {
+    BotSends sends;
     if (m_nState != BotState::InWorld)
-        return 0;
-    if (m_NextSend == Clock::time_point{})
-        m_NextSend = now + m_Interval * m_nIndex / std::max<uint32_t>(m_Options.m_nBots, 1);
-    if (now < m_NextSend)
-        return 0;
-    // A bot that fell behind skips what it missed rather than bursting.
-    m_NextSend += m_Interval;
-    if (m_NextSend < now)
-        m_NextSend = now + m_Interval;
+        return sends;
+    if (m_Records.Due(now, m_nIndex, m_Options.m_nBots)) {
+        SendOnFoot(secondsInRun);
+        sends.m_nRecords = 1;
+    }
+    if (m_Reports.Due(now, m_nIndex, m_Options.m_nBots)) {
+        m_pClient->SendRecord(MSG_CLIENT_REPORT, LargestReport());
+        sends.m_nReports = 1;
+    }
+    return sends;
+}
 
+void CLoadBot::SendOnFoot(double secondsInRun)
+{
     MsgOnFootSync sync{};
     sync.m_nHead = m_nAckedSeq;
     OnFootSyncData& record = sync.m_OnFoot;
@@ -346,7 +365,6 @@ uint32_t CLoadBot::SendDue(Clock::time_point now, double secondsInRun)
     record.m_nHealth = m_nHealth;
     record.m_nArmour = m_nArmour;
     m_pClient->SendRecord(MSG_ONFOOT_SYNC, sync, UNRELIABLE);
-    return 1;
 }
 
 // A churning bot rests and comes back; any other stays failed.

@@ -1,7 +1,8 @@
 // One bot of a load run: a test client that connects, joins, asks to spawn
-// as the game client does, and then reports its player on foot at a fixed
-// rate while it keeps count of what the server sends it. A churning bot
-// leaves now and then and comes back as a new connection.
+// as the game client does, and then reports its player on foot (and, if
+// asked, sends client reports) at fixed rates while it keeps count of what
+// the server sends it. A churning bot leaves now and then and comes back as
+// a new connection.
 #pragma once
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "bot_path.h"
 #include "load_options.h"
 #include "peer_worker.h"
+#include "send_schedule.h"
 #include "testclient/test_client.h"
 
 // What a bot received over a stretch of the run.
@@ -24,10 +26,16 @@ struct BotTraffic {
     uint64_t m_nOnFootRelays = 0;  // of them, other players on foot
 };
 
+// What a bot sent in one turn.
+struct BotSends {
+    uint32_t m_nRecords = 0;  // on foot
+    uint32_t m_nReports = 0;
+};
+
 enum class BotState : uint8_t {
     Connecting,  // waiting for RakNet's answer to the connection attempt
     Joining,     // join request sent, waiting for the server information
-    InWorld,     // joined: sends its records
+    InWorld,     // joined: sends its records and reports
     Resting,     // a churning bot between two connections
     Failed,      // refused, kicked or lost, for good (a bot that does not churn)
 };
@@ -75,11 +83,11 @@ public:
     void Poll(Clock::time_point now);
     // A churning bot in the world leaves when its time has come.
     void Churn(Clock::time_point now);
-    // Sends the on-foot record when it is due (records per second from the
-    // options, the first one spread by the bot's index so that bots do not
-    // send in step). secondsInRun moves the bot along its path. Returns the
-    // number of records sent.
-    uint32_t SendDue(Clock::time_point now, double secondsInRun);
+    // Sends the on-foot record and the client report when they are due
+    // (rates from the options, the first of each spread by the bot's index
+    // so that bots do not send in step). secondsInRun moves the bot along
+    // its path.
+    BotSends SendDue(Clock::time_point now, double secondsInRun);
     // A connection that has not joined in time fails, naming the step it
     // hung at.
     void GiveUpJoining();
@@ -106,6 +114,7 @@ private:
     void HandleServerChange(testclient::ReceivedMessage& message, uint8_t* value);
     void SendJoinRequest();
     void EnterWorld();
+    void SendOnFoot(double secondsInRun);
     void Fail(std::string reason);
     void Leave(LeaveKind kind);
     // Puts the connection aside and rests before the next (churn only).
@@ -133,8 +142,8 @@ private:
     uint32_t m_nAckedSeq = 0;
     uint8_t m_nHealth = 100;
     uint8_t m_nArmour = 0;
-    Clock::time_point m_NextSend{};
-    Clock::duration m_Interval{};
+    CSendSchedule m_Records;
+    CSendSchedule m_Reports;
     Clock::time_point m_JoinDeadline{};
     Clock::time_point m_LeaveAt{};
     Clock::time_point m_ReturnAt{};

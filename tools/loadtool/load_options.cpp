@@ -11,6 +11,8 @@ namespace {
 // connections, one more character; the server takes 2 to 23 characters.
 constexpr size_t kMaxNamePrefix = 19;
 constexpr uint32_t kMaxBots = 1000;
+// 100 reports a second are 1.5 MB a second from one bot.
+constexpr double kMaxReportRate = 100.0;
 
 bool ParseNumber(const char* text, double low, double high, double& out)
 {
@@ -95,6 +97,10 @@ bool ApplyOption(const std::string& name, const char* value, LoadOptions& option
         options.m_fDelayPercent = number;
         return options.m_fDropPercent + options.m_fDelayPercent <= 100.0;
     }
+    if (name == "-reports" && ParseNumber(value, 0.0, kMaxReportRate, number)) {
+        options.m_fReportRate = number;
+        return true;
+    }
     return false;
 }
 
@@ -103,7 +109,7 @@ bool IsKnownOption(const std::string& name)
     static const char* const kNames[] = {"-host", "-port",         "-password", "-bots",
                                          "-rate", "-pattern",      "-seconds",  "-pid",
                                          "-name", "-join-timeout", "-churn",    "-drop",
-                                         "-delay"};
+                                         "-delay", "-reports"};
     for (const char* known : kNames) {
         if (name == known)
             return true;
@@ -161,5 +167,7 @@ const char* LoadUsage()
            "  -churn S           bots leave after S seconds on average (quit, notice or\n"
            "                     vanish) and come back as new connections (0: they stay)\n"
            "  -drop P            a relay in the tool drops P percent of datagrams each way\n"
-           "  -delay P           and holds back P percent 20-250 ms (0 and 0: no relay)\n";
+           "  -delay P           and holds back P percent 20-250 ms (0 and 0: no relay)\n"
+           "  -reports R         client reports of the largest length per second and bot,\n"
+           "                     0 to 100 (0)\n";
 }

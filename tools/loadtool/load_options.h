@@ -1,6 +1,6 @@
 // What a load run does: how many bots join which server, how often each
-// reports its player on foot, where they walk, for how long, and which
-// process to watch for its processor time.
+// reports its player on foot and sends a client report, where they walk,
+// for how long, and which process to watch for its processor time.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,13 @@ struct LoadOptions {
     // and that it holds back 20 to 250 ms; both 0: no relay.
     double m_fDropPercent = 0.0;
     double m_fDelayPercent = 0.0;
+    // Client reports of the largest length per second and bot in the
+    // world, sent as the game client sends them: the largest message a
+    // real client sends, split across many datagrams. 0: none.
+    double m_fReportRate = 0.0;
 
     bool Churns() const { return m_fChurnSeconds > 0.0; }
+    bool Reports() const { return m_fReportRate > 0.0; }
     bool Relays() const { return m_fDropPercent > 0.0 || m_fDelayPercent > 0.0; }
 };
 

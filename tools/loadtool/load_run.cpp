@@ -58,9 +58,12 @@ bool CLoadRun::AllStopped() const
 
 int CLoadRun::Run()
 {
-    fprintf(m_pOut, "load: %u bots, %s, %.1f records/s each, %.1f s against %s:%u\n",
-            m_Options.m_nBots, PatternName(m_Options.m_nPattern), m_Options.m_fRate,
-            m_Options.m_fSeconds, m_Options.m_Host.c_str(), m_Options.m_nPort);
+    fprintf(m_pOut, "load: %u bots, %s, %.1f records/s", m_Options.m_nBots,
+            PatternName(m_Options.m_nPattern), m_Options.m_fRate);
+    if (m_Options.Reports())
+        fprintf(m_pOut, " and %.1f reports/s", m_Options.m_fReportRate);
+    fprintf(m_pOut, " each, %.1f s against %s:%u\n", m_Options.m_fSeconds,
+            m_Options.m_Host.c_str(), m_Options.m_nPort);
     if (!StartRelay())
         return 1;
     StartBots();
@@ -186,16 +189,17 @@ void CLoadRun::Turn(Clock::time_point now, double secondsInRun, Tally& tally)
     for (std::unique_ptr<CLoadBot>& bot : m_Bots) {
         bot->Poll(now);
         bot->Churn(now);
-        uint32_t sent = bot->SendDue(now, secondsInRun);
+        BotSends sends = bot->SendDue(now, secondsInRun);
         BotTraffic traffic = bot->TakeTraffic();
-        tally.Add(sent, traffic);
-        m_Total.Add(sent, traffic);
+        tally.Add(sends, traffic);
+        m_Total.Add(sends, traffic);
     }
 }
 
-void CLoadRun::Tally::Add(uint32_t sent, const BotTraffic& traffic)
+void CLoadRun::Tally::Add(const BotSends& sends, const BotTraffic& traffic)
 {
-    m_nSent += sent;
+    m_nSent += sends.m_nRecords;
+    m_nReports += sends.m_nReports;
     m_nReceived += traffic.m_nReceived;
     m_nOnFootRelays += traffic.m_nOnFootRelays;
 }
@@ -203,9 +207,11 @@ void CLoadRun::Tally::Add(uint32_t sent, const BotTraffic& traffic)
 void CLoadRun::PrintSecond(double second, const Tally& tally, std::optional<double> cpu,
                            double wallSeconds)
 {
-    fprintf(m_pOut,
-            "%5.1f s  sent %6.0f/s  received %8.0f/s (on foot %8.0f/s)  in world %u  spawned %u",
-            second, PerSecond(tally.m_nSent, wallSeconds), PerSecond(tally.m_nReceived, wallSeconds),
+    fprintf(m_pOut, "%5.1f s  sent %6.0f/s", second, PerSecond(tally.m_nSent, wallSeconds));
+    if (m_Options.Reports())
+        fprintf(m_pOut, "  reports %5.0f/s", PerSecond(tally.m_nReports, wallSeconds));
+    fprintf(m_pOut, "  received %8.0f/s (on foot %8.0f/s)  in world %u  spawned %u",
+            PerSecond(tally.m_nReceived, wallSeconds),
             PerSecond(tally.m_nOnFootRelays, wallSeconds), CountIn(BotState::InWorld),
             CountSpawned());
     if (cpu)
@@ -217,14 +223,7 @@ void CLoadRun::PrintSecond(double second, const Tally& tally, std::optional<doub
 void CLoadRun::PrintSummary(double wallSeconds, const CCpuMeter& server,
                             std::optional<double> ownCpuSeconds)
 {
-    fprintf(m_pOut,
-            "total: %.2f s  sent %llu (%.1f/s)  received %llu (%.1f/s), on foot %llu (%.1f/s)\n",
-            wallSeconds, static_cast<unsigned long long>(m_Total.m_nSent),
-            PerSecond(m_Total.m_nSent, wallSeconds),
-            static_cast<unsigned long long>(m_Total.m_nReceived),
-            PerSecond(m_Total.m_nReceived, wallSeconds),
-            static_cast<unsigned long long>(m_Total.m_nOnFootRelays),
-            PerSecond(m_Total.m_nOnFootRelays, wallSeconds));
+    PrintTotals(wallSeconds);
     if (std::optional<double> cpu = server.Total())
         fprintf(m_pOut, "server cpu: %.2f s in %.2f s (%.1f%% of one core)%s\n", *cpu,
                 wallSeconds, 100.0 * *cpu / wallSeconds,
@@ -242,6 +241,22 @@ void CLoadRun::PrintSummary(double wallSeconds, const CCpuMeter& server,
     BotTally tally = SumTallies();
     PrintChurn(tally);
     PrintFailures(tally);
+}
+
+void CLoadRun::PrintTotals(double wallSeconds)
+{
+    fprintf(m_pOut, "total: %.2f s  sent %llu (%.1f/s)", wallSeconds,
+            static_cast<unsigned long long>(m_Total.m_nSent),
+            PerSecond(m_Total.m_nSent, wallSeconds));
+    if (m_Options.Reports())
+        fprintf(m_pOut, "  reports %llu (%.1f/s)",
+                static_cast<unsigned long long>(m_Total.m_nReports),
+                PerSecond(m_Total.m_nReports, wallSeconds));
+    fprintf(m_pOut, "  received %llu (%.1f/s), on foot %llu (%.1f/s)\n",
+            static_cast<unsigned long long>(m_Total.m_nReceived),
+            PerSecond(m_Total.m_nReceived, wallSeconds),
+            static_cast<unsigned long long>(m_Total.m_nOnFootRelays),
+            PerSecond(m_Total.m_nOnFootRelays, wallSeconds));
 }
 
 void CLoadRun::PrintChurn(const BotTally& tally)

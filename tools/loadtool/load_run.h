@@ -1,6 +1,7 @@
-// A whole load run: the bots join, then report on foot for the set time
-// while the run prints, once a second, the records sent, the messages
-// received and the server's processor use; a summary closes it.
+// A whole load run: the bots join, then report on foot (and send client
+// reports) for the set time while the run prints, once a second, the
+// records and reports sent, the messages received and the server's
+// processor use; a summary closes it.
 #pragma once
 
 #include <atomic>
@@ -33,11 +34,12 @@ public:
 private:
     // Totals of one stretch of the run.
     struct Tally {
-        uint64_t m_nSent = 0;
+        uint64_t m_nSent = 0;  // on-foot records
+        uint64_t m_nReports = 0;
         uint64_t m_nReceived = 0;
         uint64_t m_nOnFootRelays = 0;
 
-        void Add(uint32_t sent, const BotTraffic& traffic);
+        void Add(const BotSends& sends, const BotTraffic& traffic);
     };
 
     bool StartRelay();
@@ -52,6 +54,8 @@ private:
                      double wallSeconds);
     void PrintSummary(double wallSeconds, const CCpuMeter& server,
                       std::optional<double> ownCpuSeconds);
+    // Records, reports and messages over the whole run.
+    void PrintTotals(double wallSeconds);
     void PrintChurn(const BotTally& tally);
     void PrintFailures(const BotTally& tally);
     BotTally SumTallies() const;

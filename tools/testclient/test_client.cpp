@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -108,9 +109,15 @@ uint16_t FindFreeUdpPort()
     return BindablePort(0);
 }
 
+// RakNet's start-up looks up the host's own addresses with gethostbyname,
+// whose answer sits in one buffer for the whole process: two peers started
+// side by side (the load tool starts them on several threads) can read each
+// other's half-written answer and crash.
 CTestClient::CTestClient() : m_pPeer(RakNet::RakPeerInterface::GetInstance())
 {
+    static std::mutex startup;
     RakNet::SocketDescriptor socket(0, nullptr);
+    std::lock_guard<std::mutex> lock(startup);
     m_pPeer->Startup(1, &socket, 1);
 }
 
