@@ -17,7 +17,9 @@ set(RAKNET_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/raknet-patches/received-priority.patch"
     "${CMAKE_CURRENT_LIST_DIR}/raknet-patches/receive-leaks.patch"
     "${CMAKE_CURRENT_LIST_DIR}/raknet-patches/split-reassembly.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/raknet-patches/receive-bound.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/raknet-patches/receive-bound.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/raknet-patches/ack-timeout.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/raknet-patches/send-bound.patch")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RAKNET_PATCHES})
 
 # Decodes a base64 text into lower-case hex, so the npm integrity string can

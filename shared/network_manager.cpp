@@ -133,7 +133,7 @@ bool CNetworkManager::StartServer(uint32_t slots, uint32_t maxPlayers, uint16_t 
     m_pPeer->AttachPlugin(m_pFileTransfer);
     m_pFileTransfer->AddCallback(&m_FileListCB);
     m_pFileTransfer->StartIncrementalReadThreads(1);
-    m_pPeer->AttachPlugin(&m_ReceiveBoundWatch);
+    m_pPeer->AttachPlugin(&m_BoundWatch);
     return true;
 }
 
@@ -161,7 +161,7 @@ void CNetworkManager::ProcessPackets()
 {
     if (!m_pPeer)
         return;
-    LogReceiveBoundCloses();
+    LogBoundCloses();
     while (RakNet::Packet* packet = m_pPeer->Receive()) {
         HandlePacket(*packet);
         m_pPeer->DeallocatePacket(packet);
@@ -170,21 +170,31 @@ void CNetworkManager::ProcessPackets()
 
 // RakNet closes such a connection as a dead one, and its loss follows in the
 // queue: a joined player leaves as timed out. Only the reason is told here.
-void CNetworkManager::LogReceiveBoundCloses()
+void CNetworkManager::LogBoundCloses()
 {
-    std::vector<RakNet::SystemAddress> closed;
-    m_ReceiveBoundWatch.TakeClosed(&closed);
-    for (const RakNet::SystemAddress& address : closed) {
-        char text[64];
-        address.ToString(true, text, ':');
-        // A connection RakNet never announced has no index.
-        char where[24] = "";
-        uint32_t index = GetConnectedIndex(address);
-        if (index != kNoPlayerIndex)
-            snprintf(where, sizeof(where), " at ID %u", index);
-        LogPrintf("Closing the connection from %s%s: its unfinished messages took more than %u "
-                  "bytes.",
-                  text, where, static_cast<unsigned>(RECEIVE_BYTES_HELD_LIMIT));
+    struct Reason {
+        ConnectionBound bound;
+        const char* what;
+        unsigned limit;
+    };
+    static const Reason kReasons[] = {
+        {ConnectionBound::Receive, "its unfinished messages", RECEIVE_BYTES_HELD_LIMIT},
+        {ConnectionBound::Send, "the messages waiting to reach it", SEND_BYTES_HELD_LIMIT},
+    };
+    for (const Reason& reason : kReasons) {
+        std::vector<RakNet::SystemAddress> closed;
+        m_BoundWatch.TakeClosed(reason.bound, &closed);
+        for (const RakNet::SystemAddress& address : closed) {
+            char text[64];
+            address.ToString(true, text, ':');
+            // A connection RakNet never announced has no index.
+            char where[24] = "";
+            uint32_t index = GetConnectedIndex(address);
+            if (index != kNoPlayerIndex)
+                snprintf(where, sizeof(where), " at ID %u", index);
+            LogPrintf("Closing the connection from %s%s: %s took more than %u bytes.", text, where,
+                      reason.what, reason.limit);
+        }
     }
 }
 

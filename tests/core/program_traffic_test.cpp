@@ -23,6 +23,7 @@
 #include <BitStream.h>
 #include <MessageIdentifiers.h>
 #include <RakNetStatistics.h>
+#include <RakNetDefines.h>
 #include <RakPeerInterface.h>
 
 #include "shared/message_ids.h"
@@ -104,6 +105,33 @@ protected:
         client.Queue().clear();
         client.Send(MSG_PLAYER_LIST_REQUEST, std::vector<uint8_t>{});
         return client.WaitFor(MSG_PLAYER_LIST, kJoinWaitMs).has_value();
+    }
+
+    // The connection at ID 0 is closed with the line that says which bound
+    // it passed, and a joined player leaves as timed out.
+    void ExpectClosedForBound(const std::string& line, bool joined = true)
+    {
+        EXPECT_TRUE(m_server.Process().WaitForOutput(" at ID 0" + line, kDeliveryWaitMs));
+        if (joined) {
+            EXPECT_TRUE(m_server.Process().WaitForOutput(
+                "Player 'Mallory' ID 0 disconnected (timeout).\n", kDeliveryWaitMs));
+        }
+    }
+
+    // The server's peak memory has grown since before by less than the
+    // bound and the margin.
+    void ExpectPeakGrowthBelow(long before, long boundKb, long marginKb)
+    {
+        const long growth = m_server.Process().PeakResidentKb() - before;
+        EXPECT_LT(growth, boundKb + marginKb) << "peak resident memory grew by " << growth << " kB";
+    }
+
+    // A new player joins and is answered.
+    void ExpectNewPlayerJoins()
+    {
+        CTestClient bob;
+        EXPECT_TRUE(Join(bob, "Bob"));
+        EXPECT_TRUE(Answers(bob));
     }
 
     void ExpectCleanStop()
@@ -315,7 +343,7 @@ TEST_F(ProgramTraffic, DropsFragmentsThatDoNotFitTheirMessage)
 // What a connection's unfinished messages may take on the server, and the
 // line that tells why a connection was closed for taking more.
 constexpr long kReceiveBoundKb = 1024;
-const char kBoundLine[] = ": its unfinished messages took more than 1048576 bytes.\n";
+const char kReceiveBoundLine[] = ": its unfinished messages took more than 1048576 bytes.\n";
 
 size_t Occurrences(const std::string& text, const std::string& part)
 {
@@ -344,7 +372,7 @@ TEST_F(ProgramTraffic, ClosesAConnectionThatClaimsRoomForFragments)
         CTestClient mallory;
         ASSERT_TRUE(Join(mallory, "Mallory"));
         const std::string closed = "Closing the connection from 127.0.0.1:" +
-                                   std::to_string(mallory.LocalPort()) + " at ID 0" + kBoundLine;
+                                   std::to_string(mallory.LocalPort()) + " at ID 0" + kReceiveBoundLine;
         ASSERT_TRUE(mallory.SendDatagrams(claims));
         EXPECT_TRUE(m_server.Process().WaitForOutput(closed, kDeliveryWaitMs));
         EXPECT_TRUE(m_server.Process().WaitForOutput(
@@ -407,19 +435,9 @@ TEST_P(ProgramWithholding, ClosesAConnectionWhoseUnfinishedMessagesPassTheBound)
         mallory.SendBytes(ReportMessage(size - 3), run.skipOrdering ? RELIABLE_ORDERED : RELIABLE,
                           kChannel);
 
-    const std::string closed = std::string(" at ID 0") + kBoundLine;
-    EXPECT_TRUE(m_server.Process().WaitForOutput(closed, kDeliveryWaitMs));
-    if (run.joined) {
-        EXPECT_TRUE(m_server.Process().WaitForOutput(
-            "Player 'Mallory' ID 0 disconnected (timeout).\n", kDeliveryWaitMs));
-    }
-    const long growth = m_server.Process().PeakResidentKb() - before;
-    EXPECT_LT(growth, kReceiveBoundKb + kMarginKb) << "peak resident memory grew by " << growth
-                                                   << " kB";
-
-    CTestClient bob;
-    EXPECT_TRUE(Join(bob, "Bob"));
-    EXPECT_TRUE(Answers(bob));
+    ExpectClosedForBound(kReceiveBoundLine, run.joined);
+    ExpectPeakGrowthBelow(before, kReceiveBoundKb, kMarginKb);
+    ExpectNewPlayerJoins();
     ExpectCleanStop();
     const std::string& output = m_server.Process().Output();
     EXPECT_EQ(Occurrences(output, "Closing the connection"), 1u) << output;
@@ -435,6 +453,101 @@ INSTANTIATE_TEST_SUITE_P(
                     Withholding{"LastFragmentsJoined", true, false},
                     Withholding{"LastFragmentsConnected", false, false}),
     [](const testing::TestParamInfo<Withholding>& param) { return param.param.name; });
+
+// What the server keeps for a connection in messages not yet sent or not
+// yet acknowledged, and the line that tells why a connection was closed for
+// keeping more.
+constexpr long kSendBoundKb = SEND_BYTES_HELD_LIMIT / 1024;
+const std::string kSendBoundLine = ": the messages waiting to reach it took more than " +
+                                   std::to_string(SEND_BYTES_HELD_LIMIT) + " bytes.\n";
+
+// A joined peer that stops acknowledging through a relay that withholds
+// its acknowledgements, and keeps asking for the player list: every answer
+// waits for an acknowledgement that never comes. Once what waits passes the
+// bound the connection is closed with one line that says why, he leaves as
+// timed out, the server's memory has grown by little more than the bound
+// (in the release build), and a new player joins.
+TEST_F(ProgramTraffic, ClosesAPeerThatAcknowledgesNothingAndKeepsAsking)
+{
+    constexpr int kRequests = 200000;
+    constexpr long kMarginKb = 4 * 1024;
+    CTamperingRelay relay(m_server.Port());
+    ASSERT_TRUE(relay.Start());
+    CTestClient mallory;
+    ASSERT_TRUE(Join(mallory, "Mallory", relay.Port()));
+    const long before = m_server.Process().PeakResidentKb();
+    ASSERT_GT(before, 0);
+
+    relay.WithholdAcknowledgements(true);
+    for (int i = 0; i < kRequests && !m_server.Process().WaitForOutput(kSendBoundLine, 0); ++i)
+        mallory.Send(MSG_PLAYER_LIST_REQUEST, std::vector<uint8_t>{});
+    ExpectClosedForBound(kSendBoundLine);
+    // The bound holds some forty thousand small answers; under the sanitizer
+    // each allocation of theirs takes several times its size, and what the
+    // flood frees stays in quarantine, so memory tells nothing there.
+    if (!kSanitized)
+        ExpectPeakGrowthBelow(before, kSendBoundKb, kMarginKb);
+    ExpectNewPlayerJoins();
+    ExpectCleanStop();
+    EXPECT_EQ(Occurrences(m_server.Process().Output(), "Closing the connection"), 1u)
+        << m_server.Process().Output();
+}
+
+// A joined peer whose RakNet goes on sending its keep-alive datagrams but
+// acknowledges nothing, as a player whose path back from the server broke:
+// the oldest reliable message the server sent him waits past the timeout,
+// and he leaves as timed out within 20 s, without a bound's line. A new
+// player then joins.
+TEST_F(ProgramTraffic, APeerThatAcknowledgesNothingLeavesAsTimedOut)
+{
+    constexpr int kTimeoutWaitMs = 20000;
+    CTamperingRelay relay(m_server.Port());
+    ASSERT_TRUE(relay.Start());
+    CTestClient mallory;
+    ASSERT_TRUE(Join(mallory, "Mallory", relay.Port()));
+    relay.WithholdAcknowledgements(true);
+    EXPECT_TRUE(m_server.Process().WaitForOutput("Player 'Mallory' ID 0 disconnected (timeout).\n",
+                                                 kTimeoutWaitMs));
+    ExpectNewPlayerJoins();
+    ExpectCleanStop();
+    EXPECT_EQ(m_server.Process().Output().find("Closing the connection"), std::string::npos)
+        << m_server.Process().Output();
+}
+
+// Skipped reliable message numbers are kept as a record of the numbers still
+// to come, which counts against the receive bound with everything else the
+// connection's peer leaves unfinished: messages held behind an ordering gap
+// of some 600 kB and then one message whose number jumps 999 999 ahead pass
+// it together, and the connection is closed. A new player then joins.
+TEST_F(ProgramTraffic, CountsSkippedMessageNumbersAgainstTheReceiveBound)
+{
+    constexpr uint32_t kHeldBytes = 600 * 1000;
+    constexpr uint32_t kSize = 1000;
+    constexpr uint32_t kJump = 999999;
+    constexpr uint8_t kChannel = 5;
+    constexpr long kMarginKb = 3 * 1024;
+    CTamperingRelay relay(m_server.Port());
+    ASSERT_TRUE(relay.Start());
+    Clients clients;
+    clients.push_back(std::make_unique<CTestClient>());
+    CTestClient& mallory = *clients.front();
+    ASSERT_TRUE(Join(mallory, "Mallory", relay.Port()));
+    const long before = m_server.Process().PeakResidentKb();
+    ASSERT_GT(before, 0);
+
+    relay.SkipOrderingIndex(kChannel);
+    for (uint32_t sent = 0; sent < kHeldBytes; sent += kSize)
+        mallory.SendBytes(ReportMessage(kSize - 3), RELIABLE_ORDERED, kChannel);
+    WaitForDelivery(clients);
+    ASSERT_FALSE(m_server.Process().WaitForOutput("Closing the connection", kStallMs));
+
+    relay.JumpReliableNumbers(kJump);
+    mallory.Send(MSG_PLAYER_LIST_REQUEST, std::vector<uint8_t>{}, RELIABLE);
+    ExpectClosedForBound(kReceiveBoundLine);
+    ExpectPeakGrowthBelow(before, kReceiveBoundKb, kMarginKb);
+    ExpectNewPlayerJoins();
+    ExpectCleanStop();
+}
 
 // A real client's largest messages, several in flight at once, arrive whole
 // and in order through a relay that drops a tenth of the datagrams each way

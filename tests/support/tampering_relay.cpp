@@ -10,6 +10,9 @@
 
 namespace {
 
+// Reliable message numbers are 24 bits wide.
+constexpr uint32_t kReliableNumberMask = 0xFFFFFF;
+
 RelayOptions Options(double dropShare, double delayShare,
                      std::function<bool(std::vector<uint8_t>&)> toServer)
 {
@@ -37,10 +40,13 @@ bool CTamperingRelay::Start()
 
 bool CTamperingRelay::Tamper(std::vector<uint8_t>& bytes)
 {
+    if (m_bWithholdAcknowledgements && testclient::IsAcknowledgement(bytes.data(), bytes.size()))
+        return false;
     testclient::DataDatagram datagram;
     if (!ReadDataDatagram(bytes.data(), bytes.size(), &datagram))
         return true;
     const int skipped = m_nSkippedChannel;
+    const uint32_t jump = m_nReliableJump;
     for (testclient::DatagramMessage& message : datagram.messages) {
         if (m_bForgeAcceptance && !message.split &&
             message.bytes[0] == ID_NEW_INCOMING_CONNECTION) {
@@ -49,6 +55,8 @@ bool CTamperingRelay::Tamper(std::vector<uint8_t>& bytes)
         }
         if (message.reliability == RELIABLE_ORDERED && message.channel == skipped)
             ++message.orderingIndex;
+        if (message.IsReliable())
+            message.reliableNumber = (message.reliableNumber + jump) & kReliableNumberMask;
     }
     if (m_bWithholdLastFragments) {
         auto last = [](const testclient::DatagramMessage& message) {

@@ -33,6 +33,13 @@ public:
     // sends the fragment again.
     void WithholdLastFragments(bool on) { m_bWithholdLastFragments = on; }
 
+    // The client's acknowledgements (and negative ones) never reach the
+    // server, while everything else the client sends still does.
+    void WithholdAcknowledgements(bool on) { m_bWithholdAcknowledgements = on; }
+    // Every reliable message goes this many message numbers on, so the
+    // server records every number skipped as one still to come.
+    void JumpReliableNumbers(uint32_t by) { m_nReliableJump = by; }
+
 private:
     bool Tamper(std::vector<uint8_t>& datagram);
 
@@ -40,5 +47,7 @@ private:
     std::atomic<uint32_t> m_nForged{0};
     std::atomic<int> m_nSkippedChannel{-1};
     std::atomic<bool> m_bWithholdLastFragments{false};
+    std::atomic<bool> m_bWithholdAcknowledgements{false};
+    std::atomic<uint32_t> m_nReliableJump{0};
     CUdpRelay m_Relay;
 };

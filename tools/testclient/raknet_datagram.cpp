@@ -92,6 +92,13 @@ bool DatagramMessage::IsSequenced() const
 
 bool DatagramMessage::IsOrdered() const { return IsSequenced() || reliability == RELIABLE_ORDERED; }
 
+bool IsAcknowledgement(const uint8_t* data, size_t size)
+{
+    RakNet::BitStream in(const_cast<uint8_t*>(data), static_cast<unsigned>(size), false);
+    bool valid = false, ack = false, nak = false;
+    return in.Read(valid) && valid && in.Read(ack) && (ack || (in.Read(nak) && nak));
+}
+
 bool ReadDataDatagram(const uint8_t* data, size_t size, DataDatagram* datagram)
 {
     RakNet::BitStream in(const_cast<uint8_t*>(data), static_cast<unsigned>(size), false);

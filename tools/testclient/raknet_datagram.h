@@ -40,6 +40,10 @@ struct DataDatagram {
     std::vector<DatagramMessage> messages;
 };
 
+// True for an acknowledgement or a negative one, as the reliability layer of
+// a connection sends them.
+bool IsAcknowledgement(const uint8_t* data, size_t size);
+
 // False for anything but a data datagram whose messages all read whole:
 // acknowledgements, offline messages, torn bytes.
 bool ReadDataDatagram(const uint8_t* data, size_t size, DataDatagram* datagram);
