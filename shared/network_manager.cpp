@@ -133,7 +133,6 @@ bool CNetworkManager::StartServer(uint32_t slots, uint32_t maxPlayers, uint16_t 
     m_pPeer->AttachPlugin(m_pFileTransfer);
     m_pFileTransfer->AddCallback(&m_FileListCB);
     m_pFileTransfer->StartIncrementalReadThreads(1);
-    m_pPeer->AttachPlugin(&m_BoundWatch);
     return true;
 }
 
@@ -161,41 +160,37 @@ void CNetworkManager::ProcessPackets()
 {
     if (!m_pPeer)
         return;
-    LogBoundCloses();
     while (RakNet::Packet* packet = m_pPeer->Receive()) {
         HandlePacket(*packet);
         m_pPeer->DeallocatePacket(packet);
     }
 }
 
-// RakNet closes such a connection as a dead one, and its loss follows in the
-// queue: a joined player leaves as timed out. Only the reason is told here.
-void CNetworkManager::LogBoundCloses()
+// RakNet closes such a connection as a dead one and tells of it as of a lost
+// one, with the bound after the identifier: a joined player leaves as timed
+// out. Only the reason is told here.
+void CNetworkManager::LogBoundClose(const RakNet::Packet& packet, uint8_t bound) const
 {
-    struct Reason {
-        ConnectionBound bound;
-        const char* what;
-        unsigned limit;
-    };
-    static const Reason kReasons[] = {
-        {ConnectionBound::Receive, "its unfinished messages", RECEIVE_BYTES_HELD_LIMIT},
-        {ConnectionBound::Send, "the messages waiting to reach it", SEND_BYTES_HELD_LIMIT},
-    };
-    for (const Reason& reason : kReasons) {
-        std::vector<RakNet::SystemAddress> closed;
-        m_BoundWatch.TakeClosed(reason.bound, &closed);
-        for (const RakNet::SystemAddress& address : closed) {
-            char text[64];
-            address.ToString(true, text, ':');
-            // A connection RakNet never announced has no index.
-            char where[24] = "";
-            uint32_t index = GetConnectedIndex(address);
-            if (index != kNoPlayerIndex)
-                snprintf(where, sizeof(where), " at ID %u", index);
-            LogPrintf("Closing the connection from %s%s: %s took more than %u bytes.", text, where,
-                      reason.what, reason.limit);
-        }
+    const char* what = nullptr;
+    unsigned limit = 0;
+    if (bound == CONNECTION_CLOSED_FOR_RECEIVE_BOUND) {
+        what = "its unfinished messages";
+        limit = RECEIVE_BYTES_HELD_LIMIT;
+    } else if (bound == CONNECTION_CLOSED_FOR_SEND_BOUND) {
+        what = "the messages waiting to reach it";
+        limit = SEND_BYTES_HELD_LIMIT;
+    } else {
+        return;
     }
+    char text[64];
+    packet.systemAddress.ToString(true, text, ':');
+    // A connection RakNet never announced has no index.
+    char where[24] = "";
+    uint32_t index = packet.systemAddress.systemIndex;
+    if (index < m_Connections.size() && m_Connections[index].Is(packet.systemAddress, packet.guid))
+        snprintf(where, sizeof(where), " at ID %u", index);
+    LogPrintf("Closing the connection from %s%s: %s took more than %u bytes.", text, where, what,
+              limit);
 }
 
 void CNetworkManager::HandlePacket(const RakNet::Packet& packet)
@@ -204,7 +199,11 @@ void CNetworkManager::HandlePacket(const RakNet::Packet& packet)
     const uint8_t* payload = nullptr;
     uint32_t length = 0;
     uint32_t index = kNoPlayerIndex;
-    if (!DecodePacket(packet, &id, &payload, &length) || !TakeSender(packet, id, &index))
+    if (!DecodePacket(packet, &id, &payload, &length))
+        return;
+    if (id == ID_CONNECTION_LOST && length > 0)
+        LogBoundClose(packet, payload[0]);
+    if (!TakeSender(packet, id, &index))
         return;
     RouteMessage(index, id, payload, length);
     // Only once its end has been dispatched: plugins still find the

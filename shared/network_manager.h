@@ -13,7 +13,6 @@
 
 #include "shared/capped_file_reader.h"
 #include "shared/message_ids.h"
-#include "shared/bound_watch.h"
 #include "shared/server_file_list_cb.h"
 
 namespace RakNet {
@@ -62,8 +61,9 @@ public:
     // Whether a handler is stored for the identifier.
     bool HasHandler(int32_t id) const;
     // Receives and dispatches every queued message (once per frame), each
-    // under the index of the connection it belongs to. First it logs each
-    // connection RakNet has closed since for passing one of its bounds.
+    // under the index of the connection it belongs to. A connection RakNet
+    // closed for passing one of its bounds is logged with the bound as its
+    // loss is taken, also one that was never announced.
     void ProcessPackets();
     // Splits a received message into identifier and payload; false for an
     // empty message, a time-stamped one shorter than 10 bytes or carrying
@@ -183,7 +183,7 @@ private:
     };
 
     void LinkSocketsToPeer();
-    void LogBoundCloses();
+    void LogBoundClose(const RakNet::Packet& packet, uint8_t bound) const;
     void HandlePacket(const RakNet::Packet& packet);
     bool TakeSender(const RakNet::Packet& packet, int32_t id, uint32_t* index);
     const Connection* HeldConnection(uint32_t index) const;
@@ -207,7 +207,6 @@ private:
     // RakNet's threads call these; the destructor has ended them before
     // members go.
     ServerFileListCB m_FileListCB;
-    CBoundWatch m_BoundWatch;
 };
 
 extern CNetworkManager* g_pNetworkManager;

@@ -454,6 +454,30 @@ INSTANTIATE_TEST_SUITE_P(
                     Withholding{"LastFragmentsConnected", false, false}),
     [](const testing::TestParamInfo<Withholding>& param) { return param.param.name; });
 
+// A connection that RakNet keeps without announcing it, its handshake's last
+// notice withheld, and whose split messages never get their last fragment:
+// its close for the bound is logged too, without an ID, and nothing else
+// of it reaches the log.
+TEST_F(ProgramTraffic, LogsTheBoundCloseOfAConnectionNeverAnnounced)
+{
+    CTamperingRelay relay(m_server.Port());
+    ASSERT_TRUE(relay.Start());
+    relay.WithholdConnectionNotice(true);
+    relay.WithholdLastFragments(true);
+    CTestClient mallory;
+    ASSERT_EQ(mallory.Connect(relay.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
+    for (uint32_t sent = 0; sent < 2 * RECEIVE_BYTES_HELD_LIMIT; sent += MsgClientReport::kMaxLength)
+        mallory.SendBytes(ReportMessage(MsgClientReport::kMaxLength - 3), RELIABLE);
+
+    EXPECT_TRUE(m_server.Process().WaitForOutput(kReceiveBoundLine, kDeliveryWaitMs));
+    ExpectNewPlayerJoins();
+    ExpectCleanStop();
+    const std::string& output = m_server.Process().Output();
+    EXPECT_EQ(Occurrences(output, "Closing the connection from 127.0.0.1:"), 1u) << output;
+    EXPECT_EQ(output.find(" at ID"), std::string::npos) << output;
+    EXPECT_EQ(output.find("hasn't told us who he is"), std::string::npos) << output;
+}
+
 // What the server keeps for a connection in messages not yet sent or not
 // yet acknowledged, and the line that tells why a connection was closed for
 // keeping more.

@@ -22,6 +22,7 @@
 #include "support/join_request.h"
 #include "support/plugin_host.h"
 #include "support/store_client_test.h"
+#include "support/tampering_relay.h"
 #include "support/test_server.h"
 
 namespace {
@@ -390,6 +391,29 @@ TEST_F(HeldPush, TheSpawnWaitsForTheSetThatCarriesTheFile)
 
     SendFileRequest(needingNothing, 0, 3, {});
     EXPECT_TRUE(SpawnGranted(needingNothing));
+}
+
+// The file goes whole through a link that drops a tenth of the datagrams
+// each way and holds back another tenth: what the transfer queues for the
+// connection while its parts come again stays inside RakNet's bounds, and
+// the connection stays up.
+TEST_F(HeldPush, TheFileArrivesWholeThroughALossyLink)
+{
+    constexpr int kLossyWaitMs = 60000;
+    CTamperingRelay relay(m_server.Port(), 0.1, 0.1);
+    ASSERT_TRUE(relay.Start());
+    CTestClient client;
+    ASSERT_EQ(client.Connect(relay.Port()), ID_CONNECTION_REQUEST_ACCEPTED);
+    client.SendRecord(MSG_JOIN_REQUEST, JoinRequest("Lossy"));
+    ASSERT_TRUE(client.WaitFor(MSG_SERVER_INFO));
+    uint16_t setId = client.PrepareDownload();
+    SendFileRequest(client, 1, setId, Sha1Bytes(m_big));
+    ASSERT_TRUE(client.WaitForDownload(setId, kLossyWaitMs));
+    ASSERT_EQ(client.Downloads().size(), 1u);
+    EXPECT_TRUE(Text(client.Downloads().front()) == m_big);
+    EXPECT_TRUE(client.IsConnected());
+    EXPECT_EQ(m_server.Process().Output().find("Closing the connection"), std::string::npos);
+    EXPECT_EQ(m_server.Process().Output().find("disconnected"), std::string::npos);
 }
 
 }  // namespace

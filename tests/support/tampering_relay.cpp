@@ -58,13 +58,15 @@ bool CTamperingRelay::Tamper(std::vector<uint8_t>& bytes)
         if (message.IsReliable())
             message.reliableNumber = (message.reliableNumber + jump) & kReliableNumberMask;
     }
-    if (m_bWithholdLastFragments) {
-        auto last = [](const testclient::DatagramMessage& message) {
-            return message.split && message.splitIndex + 1 == message.splitCount;
-        };
-        auto& messages = datagram.messages;
-        messages.erase(std::remove_if(messages.begin(), messages.end(), last), messages.end());
-    }
+    const bool lastFragments = m_bWithholdLastFragments;
+    const bool notice = m_bWithholdConnectionNotice;
+    auto withheld = [&](const testclient::DatagramMessage& message) {
+        if (message.split)
+            return lastFragments && message.splitIndex + 1 == message.splitCount;
+        return notice && message.bytes[0] == ID_NEW_INCOMING_CONNECTION;
+    };
+    auto& messages = datagram.messages;
+    messages.erase(std::remove_if(messages.begin(), messages.end(), withheld), messages.end());
     bytes = WriteDataDatagram(datagram);
     return true;
 }

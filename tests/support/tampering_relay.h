@@ -33,6 +33,9 @@ public:
     // sends the fragment again.
     void WithholdLastFragments(bool on) { m_bWithholdLastFragments = on; }
 
+    // The notice that ends the client's handshake is cut out of its datagram,
+    // which still goes: RakNet keeps the connection without announcing it.
+    void WithholdConnectionNotice(bool on) { m_bWithholdConnectionNotice = on; }
     // The client's acknowledgements (and negative ones) never reach the
     // server, while everything else the client sends still does.
     void WithholdAcknowledgements(bool on) { m_bWithholdAcknowledgements = on; }
@@ -48,6 +51,7 @@ private:
     std::atomic<int> m_nSkippedChannel{-1};
     std::atomic<bool> m_bWithholdLastFragments{false};
     std::atomic<bool> m_bWithholdAcknowledgements{false};
+    std::atomic<bool> m_bWithholdConnectionNotice{false};
     std::atomic<uint32_t> m_nReliableJump{0};
     CUdpRelay m_Relay;
 };
