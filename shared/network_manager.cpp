@@ -24,6 +24,9 @@ constexpr char kContentChannel = 1;
 constexpr unsigned int kContentPartSize = 1048576;
 // RakNet's ping time of a connection before its first measurement.
 constexpr int kUnmeasuredPing = 65535;
+// Stands for the receipt number of every message sent: no reliability the
+// server uses ever returns it.
+constexpr uint32_t kUnusedReceipt = 1;
 
 std::atomic<DatagramResponder> g_datagramResponder{nullptr};
 
@@ -350,8 +353,17 @@ void CNetworkManager::SendBytes(const char* data, uint32_t byteCount, PacketPrio
     const Connection* connection = HeldConnection(target);
     if (!connection)
         return;
+    SendTo(connection->address, data, byteCount, priority, reliability, channel);
+}
+
+// The server asks for no receipts: a receipt number of its own spares RakNet
+// taking a lock for one on every message.
+void CNetworkManager::SendTo(const RakNet::SystemAddress& address, const char* data,
+                             uint32_t byteCount, PacketPriority priority,
+                             PacketReliability reliability, uint8_t channel)
+{
     m_pPeer->Send(data, static_cast<int>(byteCount), priority, reliability,
-                  static_cast<char>(channel), connection->address, false);
+                  static_cast<char>(channel), address, false, kUnusedReceipt);
 }
 
 void CNetworkManager::SendBytesToJoined(const char* data, uint32_t byteCount,
@@ -364,8 +376,7 @@ void CNetworkManager::SendBytesToJoined(const char* data, uint32_t byteCount,
         const RakNet::SystemAddress& address = m_aJoined[index];
         if (index == except || address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
             continue;
-        m_pPeer->Send(data, static_cast<int>(byteCount), priority, reliability,
-                      static_cast<char>(channel), address, false);
+        SendTo(address, data, byteCount, priority, reliability, channel);
     }
 }
 

@@ -189,6 +189,8 @@ private:
     const Connection* HeldConnection(uint32_t index) const;
     void SendBytes(const char* data, uint32_t byteCount, PacketPriority priority,
                    PacketReliability reliability, uint8_t channel, uint32_t target);
+    void SendTo(const RakNet::SystemAddress& address, const char* data, uint32_t byteCount,
+                PacketPriority priority, PacketReliability reliability, uint8_t channel);
     // The bytes to every joined connection but the one at except (none for
     // kNoPlayerIndex), each by its own send: RakNet's broadcast would also
     // reach connections in their handshake.
