@@ -510,8 +510,11 @@ TEST_F(ProgramTraffic, ClosesAPeerThatAcknowledgesNothingAndKeepsAsking)
     ASSERT_GT(before, 0);
 
     relay.WithholdAcknowledgements(true);
-    for (int i = 0; i < kRequests && !m_server.Process().WaitForOutput(kSendBoundLine, 0); ++i)
+    for (int i = 0; i < kRequests; ++i) {
+        if (i % 100 == 0 && m_server.Process().WaitForOutput(kSendBoundLine, 0))
+            break;
         mallory.Send(MSG_PLAYER_LIST_REQUEST, std::vector<uint8_t>{});
+    }
     ExpectClosedForBound(kSendBoundLine);
     // The bound holds some forty thousand small answers; under the sanitizer
     // each allocation of theirs takes several times its size, and what the

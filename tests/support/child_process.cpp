@@ -104,13 +104,15 @@ void ChildProcess::Drain(int timeoutMs)
         m_bOutputClosed = true;
 }
 
+// Reads what is waiting at least once, so a wait of 0 ms sees what the
+// program has written so far.
 bool ChildProcess::WaitForOutput(const std::string& text, int timeoutMs)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (m_output.find(text) == std::string::npos) {
-        if (m_bOutputClosed || std::chrono::steady_clock::now() >= end)
+    for (bool first = true; m_output.find(text) == std::string::npos; first = false) {
+        if (m_bOutputClosed || (!first && std::chrono::steady_clock::now() >= end))
             return false;
-        Drain(20);
+        Drain(first ? 0 : 20);
     }
     return true;
 }

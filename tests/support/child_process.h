@@ -27,7 +27,8 @@ public:
     bool Start(const std::string& program, const std::vector<std::string>& args,
                const std::string& cwd);
     // Waits until the output contains text; false after timeoutMs or once
-    // the program has closed its output without writing it.
+    // the program has closed its output without writing it. A timeout of 0
+    // only reads what the program has written so far.
     bool WaitForOutput(const std::string& text, int timeoutMs);
     void Signal(int sig);
     // The exit code, 128 + signal when killed by one, or -1 on timeout.
