@@ -10,6 +10,7 @@
 #include <MessageIdentifiers.h>
 #include <RakNetDefines.h>
 #include <RakNetSocket2.h>
+#include <RakNetStatistics.h>
 #include <RakPeerInterface.h>
 
 #include "core/log.h"
@@ -211,8 +212,17 @@ void CNetworkManager::HandlePacket(const RakNet::Packet& packet)
     RouteMessage(index, id, payload, length);
     // Only once its end has been dispatched: plugins still find the
     // leaving player's address.
-    if (IsConnectionEnd(id) && index < m_Connections.size())
-        m_Connections[index].open = false;
+    if (IsConnectionEnd(id) && index < m_Connections.size()) {
+        Connection& ended = m_Connections[index];
+        ended.open = false;
+        // RakNet reports an end as it lets the connection go, so what it
+        // holds from the same peer at the index afterwards is a new
+        // connection. The end of a close of the server's own comes from the
+        // server at once, and RakNet holds the connection until its next
+        // cycle.
+        if (!packet.wasGeneratedLocally)
+            ended.started = 0;
+    }
 }
 
 // The index of the connection the packet belongs to, as RakNet stamps it on
@@ -232,16 +242,18 @@ bool CNetworkManager::TakeSender(const RakNet::Packet& packet, int32_t id, uint3
     }
     *index = stamped;
     Connection& known = m_Connections[stamped];
-    if (known.Is(packet.systemAddress, packet.guid)) {
-        if (id != ID_NEW_INCOMING_CONNECTION)
-            return true;
-        // The late notice of a connection taken in without it: the server
-        // has had its announcement, and its state may be further on.
-        if (known.adopted) {
-            known.adopted = false;
-            return false;
-        }
-    }
+    bool announced = id == ID_NEW_INCOMING_CONNECTION;
+    if (!announced && known.Is(packet.systemAddress, packet.guid))
+        return true;
+    RakNet::TimeUS started = 0;
+    bool held = HoldsSender(stamped, packet, &started);
+    // The connection the server has taken in here, or has closed itself:
+    // the late notice of one taken in without it, or what RakNet delivered
+    // between the server's close and the next cycle of RakNet's, which
+    // carries the close out. None of it takes the connection in again.
+    if (known.IsFrom(packet.systemAddress, packet.guid) &&
+        (!held || started == known.started))
+        return false;
     // A client whose handshake ends out of order (its own connection notice
     // overtaken, a forged acceptance taken instead) is let in without an
     // announcement; it is the connection RakNet holds at the index. The
@@ -249,14 +261,29 @@ bool CNetworkManager::TakeSender(const RakNet::Packet& packet, int32_t id, uint3
     // is dropped at its deadline like any other. Anything else is what a
     // connection sent before its announcement or a report of one already
     // gone: it goes nowhere.
-    bool announced = id == ID_NEW_INCOMING_CONNECTION;
-    bool held = m_pPeer->GetSystemAddressFromIndex(stamped) == packet.systemAddress &&
-                m_pPeer->GetGUIDFromIndex(stamped) == packet.guid;
     if (!announced && !held)
         return false;
-    known = Connection{packet.systemAddress, packet.guid, true, !announced};
+    known = Connection{packet.systemAddress, packet.guid, started, true};
     if (!announced && !IsConnectionEnd(id))
         RouteMessage(stamped, ID_NEW_INCOMING_CONNECTION, nullptr, 0);
+    return true;
+}
+
+// Whether RakNet holds the packet's sender, by its address and GUID, as the
+// connection at the index, and since when. That is the connection held now,
+// which may be a later one of the same peer than the packet's when RakNet
+// has let the packet's go; RakNet's report of that end follows in the
+// queue, and clears the start again.
+bool CNetworkManager::HoldsSender(uint32_t index, const RakNet::Packet& packet,
+                                  RakNet::TimeUS* started) const
+{
+    if (m_pPeer->GetSystemAddressFromIndex(index) != packet.systemAddress ||
+        m_pPeer->GetGUIDFromIndex(index) != packet.guid)
+        return false;
+    RakNet::RakNetStatistics statistics;
+    if (!m_pPeer->GetStatistics(index, &statistics))
+        return false;
+    *started = statistics.connectionStartTime;
     return true;
 }
 

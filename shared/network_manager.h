@@ -166,19 +166,27 @@ public:
 
 private:
     // The connection RakNet announced at an index, the one the server's
-    // state of that index is about: from its new-connection notice until
-    // its end has been dispatched (open). One RakNet let in without its
-    // notice is taken in at its first packet (adopted) until the notice
-    // comes.
+    // state of that index is about: from its new-connection notice, or its
+    // first packet when RakNet let it in without the notice, until its end
+    // has been dispatched (open). After its end the record still names it,
+    // so that nothing more from it is taken in.
     struct Connection {
         RakNet::SystemAddress address;
         RakNet::RakNetGUID guid;
+        // When RakNet set the connection up, which tells a new connection of
+        // the same peer (one RakNet instance on one port: the same address
+        // and GUID) from the one before; 0 once RakNet has let it go, or had
+        // before the server took it in.
+        RakNet::TimeUS started = 0;
         bool open = false;
-        bool adopted = false;
 
         bool Is(const RakNet::SystemAddress& a, const RakNet::RakNetGUID& g) const
         {
-            return open && address == a && guid == g;
+            return open && IsFrom(a, g);
+        }
+        bool IsFrom(const RakNet::SystemAddress& a, const RakNet::RakNetGUID& g) const
+        {
+            return address == a && guid == g;
         }
     };
 
@@ -186,6 +194,7 @@ private:
     void LogBoundClose(const RakNet::Packet& packet, uint8_t bound) const;
     void HandlePacket(const RakNet::Packet& packet);
     bool TakeSender(const RakNet::Packet& packet, int32_t id, uint32_t* index);
+    bool HoldsSender(uint32_t index, const RakNet::Packet& packet, RakNet::TimeUS* started) const;
     const Connection* HeldConnection(uint32_t index) const;
     void SendBytes(const char* data, uint32_t byteCount, PacketPriority priority,
                    PacketReliability reliability, uint8_t channel, uint32_t target);

@@ -34,6 +34,7 @@
 #include "shared/msg_join_request.h"
 #include "shared/msg_player_requests.h"
 #include "shared/send_record.h"
+#include "support/join_request.h"
 #include "support/tampering_relay.h"
 #include "support/test_plugins.h"
 #include "support/test_server.h"
@@ -613,6 +614,93 @@ TEST_F(ProgramTraffic, LargestMessagesArriveInOrderThroughLoss)
         reports += output.substr(at, output.find('\n', at) + 1 - at);
     EXPECT_EQ(reports, expected);
     EXPECT_EQ(output.find("Closing the connection"), std::string::npos) << output;
+}
+
+// Fresh clients, connected side by side. A peer takes a few of RakNet's
+// cycles to set up and to shut down, so each does on a thread of its own.
+void ConnectAll(Clients& clients, int count, uint16_t port)
+{
+    clients.resize(static_cast<size_t>(count));
+    std::vector<std::thread> starts;
+    for (auto& client : clients)
+        starts.emplace_back([&client] { client = std::make_unique<CTestClient>(); });
+    for (std::thread& start : starts)
+        start.join();
+    for (auto& client : clients)
+        client->StartConnect(port);
+    for (auto& client : clients)
+        EXPECT_TRUE(client->WaitFor(ID_CONNECTION_REQUEST_ACCEPTED, kJoinWaitMs));
+}
+
+// Closes them without a word and lets them go.
+void DropAll(Clients& clients)
+{
+    std::vector<std::thread> ends;
+    for (auto& client : clients) {
+        client->Disconnect(false);
+        ends.emplace_back([&client] {
+            for (auto end = Clock::now() + std::chrono::milliseconds(kCloseWaitMs);
+                 !client->IsClosed() && Clock::now() < end;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            client.reset();
+        });
+    }
+    for (std::thread& end : ends)
+        end.join();
+    clients.clear();
+}
+
+// Each client sends a player-list request before it joins, which the server
+// answers with a silent kick, and goes on sending its join request and
+// unreliable messages every 200 microseconds for 100 ms, ten clients side
+// by side. RakNet may deliver some of it after the server has taken in the
+// kick's end but before RakNet has carried out the close; none of it may
+// take the client in again: each is kicked once, and none becomes a player.
+// A real client joins afterwards.
+TEST_F(ProgramTraffic, NothingAKickedClientSendsMakesItAPlayer)
+{
+    constexpr int kRounds = 100;
+    constexpr int kSideBySide = 10;
+    constexpr auto kPersistence = std::chrono::milliseconds(100);
+    constexpr auto kSpacing = std::chrono::microseconds(200);
+    for (int first = 0; first < kRounds; first += kSideBySide) {
+        Clients clients;
+        ConnectAll(clients, kSideBySide, m_server.Port());
+        std::vector<std::vector<uint8_t>> joins;
+        for (size_t i = 0; i < clients.size(); ++i) {
+            clients[i]->Send(MSG_PLAYER_LIST_REQUEST, std::vector<uint8_t>{});
+            std::string name = "K";
+            name += std::to_string(first + static_cast<int>(i));
+            RakNet::BitStream join;
+            BuildRecordMessage(&join, MSG_JOIN_REQUEST, JoinRequest(name.c_str()));
+            joins.emplace_back(join.GetData(), join.GetData() + join.GetNumberOfBytesUsed());
+        }
+        for (auto end = Clock::now() + kPersistence; Clock::now() < end;) {
+            for (size_t i = 0; i < clients.size(); ++i) {
+                clients[i]->SendBytes(joins[i]);
+                clients[i]->Send(MSG_ONFOOT_SYNC, std::vector<uint8_t>(8), UNRELIABLE);
+                clients[i]->Send(MSG_PLAYER_LIST_REQUEST, std::vector<uint8_t>{}, UNRELIABLE);
+            }
+            std::this_thread::sleep_for(kSpacing);
+        }
+        DropAll(clients);
+        m_server.Process().CollectOutput();
+    }
+
+    CTestClient carol;
+    ASSERT_TRUE(Join(carol, "Carol")) << m_server.Process().Output();
+    EXPECT_TRUE(Answers(carol));
+    ExpectCleanStop();
+    const std::string& output = m_server.Process().Output();
+    auto count = [&](const std::string& text) {
+        size_t found = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("tried to send a non-join packet when not yet joined.\n"),
+              static_cast<size_t>(kRounds));
+    EXPECT_EQ(count(" connected.\n"), 1u) << "Carol's alone";
 }
 
 // Peers that end their handshake with a forged acceptance in place of

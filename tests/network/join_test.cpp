@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +77,83 @@ protected:
             platform::SleepMs(1);
         return done();
     }
+
+    RakNet::RakPeerInterface* Peer() { return world->Loopback().Net().GetPeer(); }
+
+    // A packet taken out of the server's queue before any frame saw it; it
+    // goes back to RakNet's pool unless it is pushed back.
+    struct PacketReturn {
+        RakNet::RakPeerInterface* peer;
+        void operator()(RakNet::Packet* packet) const { peer->DeallocatePacket(packet); }
+    };
+    using TakenPacket = std::unique_ptr<RakNet::Packet, PacketReturn>;
+
+    // Waits, running no frame, for the first packet that begins with the
+    // byte, and takes it out of the queue; those before it are thrown away.
+    // Null when none comes.
+    TakenPacket Take(uint8_t first)
+    {
+        TakenPacket taken(nullptr, PacketReturn{Peer()});
+        WaitWithoutFrames([&] {
+            while (!taken) {
+                RakNet::Packet* packet = Peer()->Receive();
+                if (!packet)
+                    return false;
+                if (packet->data[0] == first)
+                    taken.reset(packet);
+                else
+                    Peer()->DeallocatePacket(packet);
+            }
+            return true;
+        });
+        return taken;
+    }
+
+    // Puts the packet at the end of the server's queue, as RakNet delivered
+    // it.
+    void PushBack(TakenPacket& packet) { Peer()->PushBackPacket(packet.release(), false); }
+
+    // RakNet's report that the connection the packet came from was lost.
+    TakenPacket LossOf(const RakNet::Packet& from)
+    {
+        TakenPacket loss(Peer()->AllocatePacket(1), PacketReturn{Peer()});
+        loss->data[0] = ID_CONNECTION_LOST;
+        loss->systemAddress = from.systemAddress;
+        loss->guid = from.guid;
+        return loss;
+    }
+};
+
+// Holds the server's RakNet update thread at the top of its cycle, through
+// RakNet's own hook there: nothing more reaches the queue, and a close the
+// server asks for is not carried out until the hold ends. It ends as the
+// object goes, whatever the test's outcome; the hook stays, and lets the
+// thread through.
+class CUpdateHold {
+public:
+    explicit CUpdateHold(RakNet::RakPeerInterface* peer)
+    {
+        s_bHeld = true;
+        peer->SetUserUpdateThread(&Hook, nullptr);
+    }
+    ~CUpdateHold() { s_bHeld = false; }
+    CUpdateHold(const CUpdateHold&) = delete;
+    CUpdateHold& operator=(const CUpdateHold&) = delete;
+
+    // The thread waits in the hook, so the cycle it was in has ended.
+    static bool Holding() { return s_bHolding; }
+
+private:
+    static void Hook(RakNet::RakPeerInterface*, void*)
+    {
+        s_bHolding = s_bHeld.load();
+        while (s_bHeld)
+            platform::SleepMs(1);
+        s_bHolding = false;
+    }
+
+    static inline std::atomic<bool> s_bHeld{false};
+    static inline std::atomic<bool> s_bHolding{false};
 };
 
 // The joiner's sequence as far as the tables hold anything: the server
@@ -474,29 +553,15 @@ TEST_F(Join, AConnectionRakNetLetInUnannouncedIsTakenInAtItsFirstMessage)
 {
     CTestClient client;
     ASSERT_EQ(client.Connect(world->Loopback().Port()), ID_CONNECTION_REQUEST_ACCEPTED);
-    RakNet::RakPeerInterface* peer = world->Loopback().Net().GetPeer();
-    RakNet::SystemAddress address("127.0.0.1", client.LocalPort());
-    ASSERT_TRUE(WaitWithoutFrames([&] { return peer->GetSystemAddressFromIndex(0) == address; }));
-    RakNet::Packet* notice = nullptr;
-    ASSERT_TRUE(WaitWithoutFrames([&] {
-        while (!notice) {
-            RakNet::Packet* packet = peer->Receive();
-            if (!packet)
-                return false;
-            if (packet->data[0] == ID_NEW_INCOMING_CONNECTION)
-                notice = packet;
-            else
-                peer->DeallocatePacket(packet);
-        }
-        return true;
-    }));
+    TakenPacket notice = Take(ID_NEW_INCOMING_CONNECTION);
+    ASSERT_TRUE(notice);
 
     std::string log = Logged([&] { EXPECT_EQ(JoinAnswer(client), MSG_SERVER_INFO); });
     EXPECT_EQ(log, "Player 'Bob' ID 0 connected.\n");
     ASSERT_NE(Pool().Get(0), nullptr);
     EXPECT_EQ(State(0), CLIENT_STATE_JOINED);
 
-    peer->PushBackPacket(notice, false);
+    PushBack(notice);
     const uint32_t end = Server().GetTick() + kJoinDeadlineMs + 200;
     log = Logged([&] {
         RunUntil([&] { return static_cast<int32_t>(Server().GetTick() - end) > 0; });
@@ -505,6 +570,120 @@ TEST_F(Join, AConnectionRakNetLetInUnannouncedIsTakenInAtItsFirstMessage)
     EXPECT_EQ(State(0), CLIENT_STATE_JOINED);
     EXPECT_NE(Pool().Get(0), nullptr);
     EXPECT_FALSE(client.Received(MSG_JOIN_REFUSED, 0));
+}
+
+// A connection the server has ended is not taken in again by what RakNet
+// still delivers from it. The client asks for the player list before it
+// joins and is kicked for it; the end of its connection is taken in at
+// once, while RakNet, its update thread held, still holds the connection
+// when the client's join request comes, and then a late report of its
+// loss: neither makes a connection or a player. Also when the connection
+// came in without RakNet's notice and the notice turns up after the kick.
+TEST_F(Join, NothingAnEndedConnectionSendsTakesItInAgain)
+{
+    for (bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "announced" : "let in without its notice");
+        CTestClient client;
+        TakenPacket notice(nullptr, PacketReturn{Peer()});
+        if (announced) {
+            ASSERT_EQ(Connect(client), 0u);
+        } else {
+            ASSERT_EQ(client.Connect(world->Loopback().Port()), ID_CONNECTION_REQUEST_ACCEPTED);
+            notice = Take(ID_NEW_INCOMING_CONNECTION);
+            ASSERT_TRUE(notice);
+        }
+        client.Send(MSG_PLAYER_LIST_REQUEST, Bytes{});
+        Send(client, MSG_JOIN_REQUEST, Request("Bob"));
+        TakenPacket list = Take(MSG_PLAYER_LIST_REQUEST);
+        TakenPacket join = Take(MSG_JOIN_REQUEST);
+        ASSERT_TRUE(list && join);
+        const RakNet::SystemAddress address = join->systemAddress;
+        TakenPacket loss = LossOf(*join);
+        {
+            CUpdateHold hold(Peer());
+            ASSERT_TRUE(WaitWithoutFrames(CUpdateHold::Holding));
+            PushBack(list);
+            EXPECT_EQ(Logged([&] { Server().Process(); }),
+                      "Kicking player ID 0, tried to send a non-join packet when not yet joined.\n");
+            ASSERT_EQ(State(0), CLIENT_STATE_NONE);
+            events.clear();
+
+            if (notice)
+                PushBack(notice);
+            PushBack(join);
+            EXPECT_EQ(Logged([&] { Server().Process(); }), "");
+            EXPECT_EQ(State(0), CLIENT_STATE_NONE);
+            EXPECT_EQ(Server().GetJoinDeadline(0), 0u);
+            EXPECT_EQ(Pool().Get(0), nullptr);
+            PushBack(loss);
+            EXPECT_EQ(Logged([&] { Server().Process(); }), "");
+            EXPECT_TRUE(events.empty());
+            EXPECT_EQ(Peer()->GetSystemAddressFromIndex(0), address) << "RakNet held it throughout";
+        }
+        EXPECT_TRUE(WaitWithoutFrames(
+            [&] { return Peer()->GetSystemAddressFromIndex(0) == RakNet::UNASSIGNED_SYSTEM_ADDRESS; }));
+        EXPECT_EQ(Logged([&] { Server().Process(); }), "");
+        EXPECT_EQ(State(0), CLIENT_STATE_NONE);
+    }
+}
+
+// The same peer (one RakNet instance on one port: the same address and
+// GUID) on a new connection at the same index is another connection, also
+// when RakNet lets it in without its notice: it is taken in and joins. Once
+// after the server kicked the first connection; once when the peer left
+// with RakNet's notice and came back before the server took in its first
+// connection, so that the server reads the second one's start for the
+// first's.
+TEST_F(Join, TheSamePeerOnANewConnectionIsTakenInAgain)
+{
+    const RakNet::SystemAddress server("127.0.0.1", world->Loopback().Port());
+    auto gone = [&](CTestClient& client) {
+        RakNet::ConnectionState state = client.Peer()->GetConnectionState(server);
+        return Peer()->GetSystemAddressFromIndex(0) == RakNet::UNASSIGNED_SYSTEM_ADDRESS &&
+               (state == RakNet::IS_NOT_CONNECTED || state == RakNet::IS_DISCONNECTED);
+    };
+    // The server kicks the client and takes in the end; the client lets its
+    // side go without a word.
+    auto kick = [&](CTestClient& client) {
+        Server().KickPlayer(0, true);
+        Server().Process();
+        client.Disconnect(false);
+        return WaitWithoutFrames([&] { return gone(client); });
+    };
+    for (bool kicked : {true, false}) {
+        SCOPED_TRACE(kicked ? "after its kick" : "back before its end was taken in");
+        CTestClient client;
+        TakenPacket second(nullptr, PacketReturn{Peer()});
+        if (kicked) {
+            ASSERT_EQ(Connect(client), 0u);
+            ASSERT_TRUE(kick(client));
+            client.SetPump(nullptr);
+            ASSERT_EQ(client.Connect(server.GetPort()), ID_CONNECTION_REQUEST_ACCEPTED);
+            second = Take(ID_NEW_INCOMING_CONNECTION);
+        } else {
+            ASSERT_EQ(client.Connect(server.GetPort()), ID_CONNECTION_REQUEST_ACCEPTED);
+            client.Disconnect(true);
+            ASSERT_TRUE(WaitWithoutFrames([&] { return gone(client); }));
+            ASSERT_EQ(client.Connect(server.GetPort()), ID_CONNECTION_REQUEST_ACCEPTED);
+            TakenPacket first = Take(ID_NEW_INCOMING_CONNECTION);
+            TakenPacket end = Take(ID_DISCONNECTION_NOTIFICATION);
+            second = Take(ID_NEW_INCOMING_CONNECTION);
+            ASSERT_TRUE(first && end && second);
+            EXPECT_EQ(first->systemAddress, second->systemAddress);
+            EXPECT_EQ(first->guid, second->guid);
+            EXPECT_EQ(first->systemAddress.systemIndex, 0u);
+            PushBack(first);
+            PushBack(end);
+            Server().Process();
+        }
+        ASSERT_TRUE(second);
+        ASSERT_EQ(second->systemAddress.systemIndex, 0u);
+        ASSERT_EQ(State(0), CLIENT_STATE_NONE);
+        std::string log = Logged([&] { EXPECT_EQ(JoinAnswer(client), MSG_SERVER_INFO); });
+        EXPECT_EQ(log, "Player 'Bob' ID 0 connected.\n");
+        EXPECT_EQ(State(0), CLIENT_STATE_JOINED);
+        ASSERT_TRUE(kick(client));
+    }
 }
 
 // The state covers every connection slot: players already in stay when a

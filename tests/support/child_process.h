@@ -34,6 +34,10 @@ public:
     // The exit code, 128 + signal when killed by one, or -1 on timeout.
     int WaitForExit(int timeoutMs);
     const std::string& Output() const { return m_output; }
+    // Takes in what the program has written so far, without waiting; a test
+    // that drives it through more logging than the pipe holds calls it on
+    // the way.
+    void CollectOutput() { Drain(0); }
     pid_t Pid() const { return m_pid; }
     // Resident memory of the running program in kB, from /proc; -1 when
     // unknown.
